@@ -1,0 +1,4 @@
+#include "VelkSys.h"
+
+// The one platform object. Its tables have a fixed size for the whole run.
+VelkSys ASys;

@@ -1,0 +1,44 @@
+// VelkSys: the platform layer. One global instance, ASys, carries the
+// platform tables (command list and draw state, input and bindings, window
+// geometry) and does the work against GLFW, OpenGL and OpenAL.
+//
+// Only the framework core includes this header; the game never does.
+#pragma once
+
+#include <string>
+
+using std::string;
+
+class VelkSys {
+public:
+    // ---- Window and display (Window.cpp) ----
+
+    // ---- Draw state and command list (DrawList.cpp) ----
+
+    // ---- Renderer (Render.cpp) ----
+
+    // ---- Images (Images.cpp) ----
+
+    // ---- Pixel buffers and screenshots (Buffers.cpp) ----
+
+    // ---- Input polling (Input.cpp) ----
+
+    // ---- Bindings (Bindings.cpp) ----
+
+    // ---- Audio device and effects (Audio.cpp) ----
+
+    // ---- Music streams (Music.cpp) ----
+
+    // ---- Files (Files.cpp) ----
+
+    // ---- Sockets and HTTP (Http.cpp) ----
+
+    // ---- Log (Log.cpp) ----
+    char TempstrSys[1024] = {};
+    int DebugMessages = 0;
+    // printf-style into TempstrSys; output past 1023 characters is cut.
+    char* fstrSys(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void Debuglog(const char* text);
+};
+
+extern VelkSys ASys;
