@@ -62,6 +62,32 @@ public:
     int tRand(float lo, float hi);
 
     // ---- Maths and collision (Maths.cpp) ----
+    // Degrees, 0 up the screen and 90 right: a unit step along heading a is
+    // (Sin(a), -Cos(a)). -3717 in LastColPoint means "no contact point".
+    float LastColPointX = -3717.0f;
+    float LastColPointY = -3717.0f;
+    float Sin(float deg);
+    float Cos(float deg);
+    float Atan2(float y, float x);
+    float Atan2(float x1, float y1, float x2, float y2);
+    float aTan2(float y, float x) { return Atan2(y, x); }
+    float aTan2(float x1, float y1, float x2, float y2) { return Atan2(x1, y1, x2, y2); }
+    float Mod(float a, float b);
+    float Abs(float v);
+    int Abs(int v);
+    float Dist(float x1, float y1, float x2, float y2);
+    float Pyth(float a, float b);
+    float WhichWayDoIGo(float from, float to);
+    float WhichWayDoIGo(float from, float to, float lo, float hi);
+    int SpiralAt(int x, int y, int w, int h);
+    int Collide_Point_Circle(float px, float py, float cx, float cy, float r);
+    int Collide_Circle_Circle(float x1, float y1, float r1, float x2, float y2, float r2);
+    int Collide_Line_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                          float y4);
+    int Collide_Rect_Rect(float x1, float y1, float w1, float h1, float x2, float y2, float w2,
+                          float h2);
+    int Collide_Rect_Rect_Complex(float x1, float y1, float w1, float h1, float x2, float y2,
+                                  float w2, float h2);
 
     // ---- Strings, numbers and dates (Strings.cpp) ----
     // Scratch ring: each user takes the next of the 30 buffers, so a pointer
