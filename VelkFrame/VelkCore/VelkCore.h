@@ -141,6 +141,20 @@ public:
     // ---- Binary files (Files.cpp) ----
 
     // ---- Scrambling and checksums (Scramble.cpp) ----
+    // Keyed by GameKey and GameNum, so the same text scrambles differently
+    // for every game; not cryptography, only out of casual readers' reach.
+    signed char GameScramble[64] = {};
+    void SetKeyword(const string& key);
+    void SetTitle(const string& title);
+    void SetNum(int n);
+    int GetNum();
+    void Rescramble();
+    string ScrambleTxt(const string& s);
+    string UnscrambleTxt(const string& s);
+    int Checksum(const string& s, int key);
+    int Checksum(const string& s);
+    string VKrunch(const string& s);
+    string VuKrunch(const string& s);
 
     // ---- HTTP and system services (Http.cpp) ----
     int Debuglog(const char* text);
