@@ -23,3 +23,7 @@ int vRand_ScaleInt(int raw, float lo, float hi);
 extern int TempstrUse;
 // What iniLeft, iniRight and Split return for a missing field.
 constexpr char VelkNoField[] = "-=+=-";
+
+// ---- Binary files (Files.cpp) ----
+// What ReadInt gives when fewer than 4 bytes are left in the file.
+constexpr int VelkReadPastEnd = -37171;

@@ -139,6 +139,21 @@ public:
     string DateTime_fileb();
 
     // ---- Binary files (Files.cpp) ----
+    // One file at a time, relative to home: integers as 4 little-endian
+    // bytes, strings as their characters and a line feed.
+    int WriteFile(const string& name);
+    int ReadFile(const string& name);
+    void WriteInt(int v);
+    void WriteByte(char c);
+    void WriteString(const string& s);
+    void WriteLine(const string& s);
+    int ReadInt();
+    int ReadByte();
+    int ReadString();
+    string ReadLine();
+    int FilePos();
+    void FileSeek(int pos);
+    void CloseFile();
 
     // ---- Scrambling and checksums (Scramble.cpp) ----
     // Keyed by GameKey and GameNum, so the same text scrambles differently
