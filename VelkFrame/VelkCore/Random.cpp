@@ -52,6 +52,33 @@ inline int ClampToInt(float v) {
 
 int vRand_Draw() {
     vRand_Count = Advance(vRand_Count, 7);
+    if (vRand_Seed >= 0 && vRand_Plus >= 0 && vRand_Plus < 15215178 && vRand_Bit >= 0) {
+        // The usual case, with every value non-negative and every sum below
+        // 2^32: unsigned arithmetic is exact. The remainders of count and
+        // seed do not depend on the previous draw, so they are taken apart
+        // and the chain from one draw to the next (bit, table, plus) needs
+        // only subtractions.
+        const uint32_t count = uint32_t(vRand_Count);
+        const uint32_t countA = count % 13817278u;
+        const uint32_t countB = count % 371716u;
+        const uint32_t seedB = uint32_t(vRand_Seed) % 15215178u;
+        auto t = [](uint32_t index) { return uint32_t(vRand_Txt[index & 255]); };
+        uint32_t bit = (uint32_t(vRand_Bit) + uint32_t(vRand_Plus)) & 255;
+        uint32_t plus = t(bit) + countA + uint32_t(vRand_Plus);  // below 3 x 13817278
+        if (plus >= 13817278u) plus -= 13817278u;
+        if (plus >= 13817278u) plus -= 13817278u;
+        bit = (bit + plus) & 255;
+        plus = t(bit) + plus + seedB;  // below 2 x 15215178
+        if (plus >= 15215178u) plus -= 15215178u;
+        bit = (bit + plus + count) & 255;
+        uint32_t out = (t(bit) + t(count)) * 16 + bit + countB;  // below 2 x 371716
+        if (out >= 371716u) out -= 371716u;
+        out = (out * 1024 + plus) % 1310725u;
+        vRand_Bit = int(bit);
+        vRand_Plus = int(plus);
+        vRand_Out = int(out);
+        return vRand_Out;
+    }
     const int64_t count = vRand_Count;
     const int64_t seed = vRand_Seed;
     int64_t bit = Rem(int64_t(vRand_Bit) + vRand_Plus, 256);

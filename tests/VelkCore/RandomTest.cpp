@@ -34,6 +34,50 @@ TEST(Random, FirstRawValuesAfterSeeding) {
     }
 }
 
+// The generator written out step by step in the plain 32-bit-signed,
+// truncating-remainder form it is defined in, valid for non-negative seeds.
+struct ReferenceStream {
+    int seed, count = 0, bit, plus, out = 0;
+    ReferenceStream(int s, int gameNum) : seed(s), bit(s % 256), plus(gameNum + s / 256) {}
+    int T(int i) const { return vRand_Txt[i]; }
+    void Draw() {
+        count += 7;
+        bit = (bit + plus) % 256;
+        plus = (T(bit) + count + plus) % 13817278;
+        bit = (bit + plus) % 256;
+        plus = (T(bit) + plus + seed) % 15215178;
+        bit = (bit + plus + count) % 256;
+        out = T(bit) + T(count % 256);
+        out = (out * 16 + bit + count) % 371716;
+        out = (out * 1024 + plus) % 1310725;
+    }
+};
+
+TEST(Random, FollowsTheDefinitionOverLongRuns) {
+    struct Case {
+        int seed, gameNum, startCount;
+    };
+    const Case cases[] = {
+        {0, 558, 0},           {12345, 558, 0},         {123493, 558, 0}, {246949, 558, 0},
+        {2000000000, 558, 0},  {987654321, 1, 0},       {77, 0, 0},
+        {4321, 558, 1750000000},  // as after 250 million draws
+        {2000000000, 558, 10 * 13817278 - 140000},  // the counter's remainder near its top
+    };
+    for (const Case& c : cases) {
+        Core.GameNum = c.gameNum;
+        Core.SeedRnd(c.seed);
+        ReferenceStream ref(c.seed, c.gameNum);
+        vRand_Count = ref.count = c.startCount;
+        for (int i = 0; i < 20000; ++i) {
+            Core.Rnd(1);
+            ref.Draw();
+            ASSERT_EQ(vRand_Out, ref.out) << "seed " << c.seed << " draw " << i;
+            ASSERT_EQ(vRand_Bit, ref.bit) << "seed " << c.seed << " draw " << i;
+            ASSERT_EQ(vRand_Plus, ref.plus) << "seed " << c.seed << " draw " << i;
+        }
+    }
+}
+
 TEST(Random, TenDiceAfterSeedZero) {
     Core.GameNum = 558;
     Core.SeedRnd(0);
