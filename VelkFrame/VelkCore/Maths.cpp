@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 
 #include "VelkCore.h"
@@ -66,49 +68,46 @@ float VelkCore::WhichWayDoIGo(float from, float to, float lo, float hi) {
     return r;
 }
 
+namespace {
+
+// Offset of a cell within ring k (k >= 1) of the spiral about (cx, cy). Ring
+// k starts one right of the column cx - k on the row cy - k, runs right
+// along that row, down the column cx + k, left along the row cy + k and up
+// the column cx - k, 8k cells in all.
+int64_t RingOffset(int64_t x, int64_t y, int64_t cx, int64_t cy, int64_t k) {
+    if (y == cy - k && x > cx - k) return x - (cx - k + 1);
+    if (x == cx + k) return 2 * k + (y - (cy - k + 1));
+    if (y == cy + k) return 4 * k + ((cx + k - 1) - x);
+    return 6 * k + ((cy + k - 1) - y);
+}
+
+}  // namespace
+
 int VelkCore::SpiralAt(int x, int y, int w, int h) {
-    // A cell outside the grid is never reached: answer at once instead of
-    // walking the whole grid for nothing.
+    // The walk starts at the centre heading up and turns clockwise ring by
+    // ring; it ends at its first step off the grid. Worked out directly
+    // rather than walked, so a big grid costs no more than a small one.
     if (w < 1 || h < 1 || x < 1 || y < 1 || x > w || y > h) return 0;
     const int64_t cx = (int64_t(w) + 1) / 2, cy = (int64_t(h) + 1) / 2;
-    int64_t px = cx, py = cy, ring = 0;
-    int64_t pos = 1;
-    enum { Up, Right, Down, Left } heading = Up;
-    for (;;) {
-        if (px == x && py == y) return pos > INT32_MAX ? 0 : int(pos);
-        switch (heading) {
-            case Up:
-                --py;
-                if (py < cy - ring) {
-                    ++ring;
-                    heading = Right;
-                }
-                break;
-            case Right:
-                ++px;
-                if (px >= cx + ring) {
-                    px = cx + ring;
-                    heading = Down;
-                }
-                break;
-            case Down:
-                ++py;
-                if (py >= cy + ring) {
-                    py = cy + ring;
-                    heading = Left;
-                }
-                break;
-            case Left:
-                --px;
-                if (px <= cx - ring) {
-                    px = cx - ring;
-                    heading = Up;
-                }
-                break;
-        }
-        ++pos;
-        if (px < 1 || px > w || py < 1 || py > h) return 0;
+    const int64_t k = std::max(std::llabs(x - cx), std::llabs(y - cy));
+    if (k == 0) return 1;
+    // The first ring that does not fit in the grid, and where the walk
+    // leaves it: the first of its cells, in walking order, off the grid.
+    const int64_t fit = std::min(std::min(cx - 1, cy - 1), std::min(w - cx, h - cy));
+    const int64_t last = fit + 1;
+    if (k > last) return 0;
+    auto ringStart = [](int64_t r) { return (2 * r - 1) * (2 * r - 1) + 1; };
+    const int64_t pos = ringStart(k) + RingOffset(x, y, cx, cy, k);
+    if (k == last) {
+        int64_t exitOffset = cy - last < 1 ? 0
+                             : cx + last > w ? 2 * last - 1
+                             : cy + last > h ? 4 * last - 1
+                                             : 6 * last - 1;
+        if (pos >= ringStart(last) + exitOffset) return 0;
     }
+    // Numbers past the int range (grids beyond 46340 cells a side) have no
+    // answer; 0 as for a cell the walk misses.
+    return pos > INT32_MAX ? 0 : int(pos);
 }
 
 int VelkCore::Collide_Point_Circle(float px, float py, float cx, float cy, float r) {

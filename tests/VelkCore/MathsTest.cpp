@@ -99,6 +99,41 @@ TEST(Maths, SpiralWalkOrder) {
     for (int p = 1; p <= 49; ++p) EXPECT_EQ(seen[p], 1) << p;
 }
 
+// The walk exactly as it is described: step, count, stop off the grid.
+int WalkSpiral(int x, int y, int w, int h) {
+    int cx = (w + 1) / 2, cy = (h + 1) / 2, px = cx, py = cy, ring = 0, pos = 1, heading = 0;
+    for (;;) {
+        if (px == x && py == y) return pos;
+        if (heading == 0 && --py < cy - ring) ++ring, heading = 1;
+        else if (heading == 1 && ++px >= cx + ring) px = cx + ring, heading = 2;
+        else if (heading == 2 && ++py >= cy + ring) py = cy + ring, heading = 3;
+        else if (heading == 3 && --px <= cx - ring) px = cx - ring, heading = 0;
+        ++pos;
+        if (px < 1 || px > w || py < 1 || py > h) return 0;
+    }
+}
+
+TEST(Maths, SpiralMatchesTheWalkOnEveryGridShape) {
+    for (int h = 1; h <= 11; ++h)
+        for (int w = 1; w <= 11; ++w)
+            for (int y = 1; y <= h; ++y)
+                for (int x = 1; x <= w; ++x)
+                    ASSERT_EQ(Core.SpiralAt(x, y, w, h), WalkSpiral(x, y, w, h))
+                        << "(" << x << "," << y << ") in " << w << "x" << h;
+    for (int x = 1; x <= 40; x += 3) {
+        EXPECT_EQ(Core.SpiralAt(x, 7, 40, 13), WalkSpiral(x, 7, 40, 13)) << x;
+        EXPECT_EQ(Core.SpiralAt(7, x, 13, 40), WalkSpiral(7, x, 13, 40)) << x;
+    }
+}
+
+TEST(Maths, SpiralOnHugeGridsAnswersAtOnce) {
+    EXPECT_EQ(Core.SpiralAt(20001, 20001, 40001, 40001), 1);
+    EXPECT_EQ(Core.SpiralAt(1, 1, 40001, 40001), 40001 * 40001);  // the last corner
+    EXPECT_EQ(Core.SpiralAt(1, 1, INT_MAX, INT_MAX), 0);  // beyond the int range
+    EXPECT_EQ(Core.SpiralAt(INT_MAX / 2 + 1, INT_MAX / 2, INT_MAX, INT_MAX), 2);
+    EXPECT_EQ(Core.SpiralAt(1, 1, 2, INT_MAX), 0);  // missed: the walk leaves at once
+}
+
 TEST(Maths, CirclesTouchingCounts) {
     struct Case {
         float px, py, cx, cy, r;
