@@ -167,6 +167,16 @@ void HighPass(std::vector<float>& s, float hz) {
         }
 }
 
+// One-pole low-pass taking the fizz off the pulse waves, also run twice round.
+void LowPass(std::vector<float>& s, float hz) {
+    float a = 1.0f - std::exp(-2.0f * 3.14159265f * hz / MusicRate), y = 0;
+    for (int pass = 0; pass < 2; pass++)
+        for (float& x : s) {
+            y += a * (x - y);
+            if (pass == 1) x = y;
+        }
+}
+
 }  // namespace
 
 std::vector<int16_t> MakeMusicLoop() {
@@ -185,6 +195,8 @@ std::vector<int16_t> MakeMusicLoop() {
     }
     HighPass(left, 25);
     HighPass(right, 25);
+    LowPass(left, 11000);
+    LowPass(right, 11000);
     float peak = 0;
     for (size_t i = 0; i < left.size(); i++) peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
     // Peak at -3 dBFS leaves the encoder room for its overshoot.

@@ -50,6 +50,82 @@ void Sprite(Canvas& dst, const Canvas& sheet, int cell, int frame, int x, int y,
         }
 }
 
+// A frame drawn as the renderer does: centred on (cx, cy), scaled by size,
+// colour multiplied by tint, blended at alpha.
+void Draw(Canvas& dst, const Canvas& pic, int cell, int frame, float cx, float cy, float size, Rgba tint, float alpha) {
+    int cols = pic.w / cell;
+    int fx = (frame % cols) * cell, fy = (frame / cols) * cell;
+    float side = cell * std::fabs(size);
+    int x0 = int(std::floor(cx - side / 2)), y0 = int(std::floor(cy - side / 2));
+    for (int j = 0; j < int(side); j++)
+        for (int i = 0; i < int(side); i++) {
+            int sx = int(i / std::fabs(size)), sy = int(j / std::fabs(size));
+            if (size < 0) sx = cell - 1 - sx;
+            Rgba p = pic.Get(fx + sx, fy + sy);
+            p.r = uint8_t(p.r * tint.r / 255); p.g = uint8_t(p.g * tint.g / 255); p.b = uint8_t(p.b * tint.b / 255);
+            p.a = uint8_t(std::lround(p.a * std::fmin(alpha, 1.0f)));
+            dst.Blend(x0 + i, y0 + j, p);
+        }
+}
+
+// Text as the game sets it (align 0 left, 1 centred), at the given size.
+void GameText(Canvas& dst, const Canvas& font, const std::string& text, float x, float y, float size, float align, Rgba tint) {
+    float width = 0;
+    for (char ch : text) width += (fontw[ch - 32] - 1) * size;
+    float pen = x - width / 2 * align + 14 * size;
+    for (char ch : text) {
+        Draw(dst, font, 32, ch - 32, pen, y, size, tint, 1.0f);
+        pen += (fontw[ch - 32] - 1) * size;
+    }
+}
+
+// The title menu as the game composes it, on an 800 x 600 screen.
+Canvas MockTitle(const Canvas& menu, const Canvas& logo, const Canvas& icons, const Canvas& font) {
+    const int W = 800, H = 600;
+    Canvas s(W, H);
+    s.FillRect(0, 0, W, H, RgbaOf(0, 0, 140));
+    // Backdrop: the menu picture at size 2.25, tinted, alpha 0.3.
+    Draw(s, menu, 504, 0, W / 2.0f, H / 2.0f, 2.25f, Hsv(200, 1, 1), 0.3f);
+    // Logo: fitted to the width, its middle band at the top.
+    float k = (W - 32) / 1024.0f;
+    if (k * 512 > H - 196) k = (H - 196) / 512.0f;
+    Draw(s, logo, 1024, 0, W / 2.0f, k * 256 + 16, k, RgbaOf(255, 255, 255), 1.0f);
+    float y = H - 96;
+    // Start: a green disc with a triangle (drawn by the game, not an image).
+    for (int j = -80; j <= 80; j++)
+        for (int i = -80; i <= 80; i++)
+            if (i * i + j * j <= 64 * 64) {
+                float t = (j + 64) / 128.0f;
+                Rgba c = Mix(RgbaOf(100, 255, 100), RgbaOf(0, 150, 0), t);
+                c.a = 128;
+                s.Blend(W / 2 + i, int(y) + j, c);
+            }
+    for (int j = -28; j <= 28; j++)
+        for (int i = -24; i <= 30; i++)
+            if (i >= -24 && std::abs(j) <= (30 - i) * 28 / 54) s.Blend(W / 2 + i, int(y) + j, Mix(RgbaOf(120, 255, 120), RgbaOf(80, 180, 80), (j + 28) / 56.0f));
+    Rgba white = RgbaOf(255, 255, 255);
+    Draw(s, icons, 64, 1, std::max(W / 2.0f - 160, 128.0f), y, 1.0f, white, 1.0f);
+    Draw(s, icons, 64, 3, W - 52, y, 1.0f, white, 1.0f);
+    Draw(s, icons, 64, 4, W - 52, y, 1.0f, white, 1.0f);
+    Draw(s, icons, 64, 5, 52, y, 1.5f, white, 1.0f);
+    GameText(s, font, "Start", W / 2.0f, y + 64, 0.75f, 1, white);
+    GameText(s, font, "Options", W - 52, y + 32, 0.75f, 1, white);
+    GameText(s, font, "Credits", 52, y + 48, 1.0f, 1, white);
+    return s;
+}
+
+// The loading screen: the framework logo as a mosaic at half size.
+Canvas MockLoading(const Canvas& velk, const Canvas& font) {
+    const int W = 800, H = 600;
+    Canvas s(W, H);
+    for (int y = 0; y < H; y++) s.FillRect(0, y, W, 1, Mix(RgbaOf(40, 0, 80), RgbaOf(80, 0, 40), y / float(H)));
+    for (int r = 0; r < 25; r++)
+        for (int c = 0; c < 25; c++)
+            Draw(s, velk, 32, r * 25 + c, c * 16 + (W / 2 - 200) + 8, r * 16 + (H / 2 - 200) + 8, 0.5f, RgbaOf(255, 255, 255), 1.0f);
+    GameText(s, font, "Loading...", W / 2.0f, H - 32, 1.0f, 1, RgbaOf(255, 255, 255));
+    return s;
+}
+
 int Label(Canvas& c, const std::string& text, int x, int y, int s, Rgba col) {
     DrawText(c, text, x, y, s, col);
     return TextAdvance(text) * s;
@@ -58,7 +134,7 @@ int Label(Canvas& c, const std::string& text, int x, int y, int s, Rgba col) {
 }  // namespace
 
 Canvas MakeContactSheet(const std::vector<Preview>& items) {
-    const int width = 1560;
+    const int width = 1640;
     // First pass computes the height, second draws.
     Canvas page;
     for (int pass = 0; pass < 2; pass++) {
@@ -101,7 +177,7 @@ Canvas MakeContactSheet(const std::vector<Preview>& items) {
         if (font) {
             // Text set exactly as the game sets it: each glyph cell centred
             // on the pen, which advances by fontw - 1.
-            section("text as the game sets it (sizes 1 and 0.5)");
+            section("text as the game sets it");
             const char* lines[] = {"Tiny Quellor - Path A  Path B  Random", "The quick brown fox jumps over the lazy dog.",
                                    "SFX Volume: 0123456789 @#$%&*()[]{}<>?!~", "1st 00012345  Top Online  Last 5  Enter Your Name"};
             for (const char* line : lines) {
@@ -113,6 +189,21 @@ Canvas MakeContactSheet(const std::vector<Preview>& items) {
                 }
                 y += 34;
             }
+        }
+        const Canvas *menu = nullptr, *logo = nullptr, *icons = nullptr, *velk = nullptr;
+        for (const Preview& it : items) {
+            if (it.name == "menu.png") menu = it.picture;
+            if (it.name == "logo.png") logo = it.picture;
+            if (it.name == "icons.png") icons = it.picture;
+            if (it.name == "VelkLogo.png") velk = it.picture;
+        }
+        if (menu && logo && icons && velk && font) {
+            section("mock title menu and loading screen (800 x 600)");
+            if (pass) {
+                page.Paste(MockTitle(*menu, *logo, *icons, *font), 16, y);
+                page.Paste(MockLoading(*velk, *font), 16 + 800 + 16, y);
+            }
+            y += 600 + 16;
         }
         if (gfx && font) {
             section("mock play scene (tinted blocks as the game draws them)");

@@ -24,6 +24,14 @@ void LowPass(std::vector<float>& s, float hz) {
 // Removes any DC, scales the peak to -3 dBFS and fades both ends, so that
 // every effect starts and ends on silence.
 std::vector<int16_t> Finish(std::vector<float> s) {
+    // Soften the top end of the raw waves: chip tones without the fizz.
+    LowPass(s, 8000);
+    // Drop a silent tail (below -60 dB of the peak), keeping 20 ms of it.
+    float top = 0;
+    for (float x : s) top = std::max(top, std::fabs(x));
+    size_t last = s.size();
+    while (last > 0 && std::fabs(s[last - 1]) < top * 0.001f) last--;
+    s.resize(std::min(s.size(), last + size_t(0.02f * R)));
     float mean = 0;
     for (float x : s) mean += x;
     mean /= float(s.size());
