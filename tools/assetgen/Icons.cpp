@@ -36,16 +36,21 @@ void Symbol(Grid& g, const std::function<void(Grid&, char)>& draw, char shadow) 
             if (s.At(x, y) == 'x') g.Put(x, y, 'w');
 }
 
+// A five-pointed star, point up: the polygon of ten alternating radii.
 void StarShape(Grid& g, float cx, float cy, float r, float inner, char c) {
+    float px[10], py[10];
+    for (int k = 0; k < 10; k++) {
+        float a = k * kPi / 5, rr = (k % 2) ? inner : r;
+        px[k] = cx + rr * std::sin(a);
+        py[k] = cy - rr * std::cos(a);
+    }
     for (int y = 0; y < g.h; y++)
         for (int x = 0; x < g.w; x++) {
-            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-            float a = std::atan2(dx, -dy);  // 0 pointing up
-            float seg = 2 * kPi / 5;
-            float f = std::fmod(a + 2 * kPi + seg / 2, seg) - seg / 2;  // -seg/2..seg/2 around a point
-            float k = std::fabs(f) / (seg / 2);
-            float edge = r + (inner - r) * k;  // straight-ish edges between points
-            if (std::sqrt(dx * dx + dy * dy) <= edge) g.Put(x, y, c);
+            float tx = x + 0.5f, ty = y + 0.5f;
+            bool in = false;
+            for (int i = 0, j = 9; i < 10; j = i++)
+                if ((py[i] > ty) != (py[j] > ty) && tx < (px[j] - px[i]) * (ty - py[i]) / (py[j] - py[i]) + px[i]) in = !in;
+            if (in) g.Put(x, y, c);
         }
 }
 
@@ -74,14 +79,14 @@ Grid Cog(bool ring) {
                     g.Put(x, y, c);
                 }
             } else {
-                bool hole = false;
-                for (int k = 0; k < 4; k++) {
-                    float hx = 16 + 4.6f * std::cos(k * kPi / 2), hy = 16 + 4.6f * std::sin(k * kPi / 2);
-                    if ((x + 0.5f - hx) * (x + 0.5f - hx) + (y + 0.5f - hy) * (y + 0.5f - hy) < 2.6f) hole = true;
-                }
-                if (d <= 7.4f && d >= 1.6f && !hole) {
+                // A golden wheel: rim, four spokes and a hub, so that its turn shows.
+                bool rim = d >= 5.2f && d <= 7.4f;
+                bool spoke = d < 5.6f && (std::fabs(dx) < 1.1f || std::fabs(dy) < 1.1f);
+                bool hub = d <= 2.6f;
+                if (rim || spoke || hub) {
                     char c = lit > 0.3f ? 'Y' : (lit < -0.4f ? 'o' : 'y');
-                    if (d > 6.4f) c = lit > 0 ? 'y' : 'O';
+                    if (rim && d > 6.6f && lit < 0) c = 'O';
+                    if (hub && d < 1.2f) c = 'O';
                     g.Put(x, y, c);
                 }
             }
@@ -123,8 +128,8 @@ Canvas MakeIconSheet() {
 
     Grid pause = Button("BbD");  // 0: pause / resume: bars and a play arrow
     Symbol(pause, [](Grid& s, char c) {
-        s.Rect(8, 9, 3, 14, c); s.Rect(12, 9, 3, 14, c);
-        s.Tri(17, 8.5f, 17, 23.5f, 25, 16, c);
+        s.Rect(7, 9, 3, 14, c); s.Rect(12, 9, 3, 14, c);
+        s.Tri(18, 8.5f, 18, 23.5f, 26, 16, c);
     }, 'D');
     Place(sheet, cols, cell, 0, pause, 2);
 
@@ -149,7 +154,7 @@ Canvas MakeIconSheet() {
     Place(sheet, cols, cell, 4, Cog(false), 2);
 
     Grid credits = Button("vpV");  // 5: credits: a star
-    Symbol(credits, [](Grid& s, char c) { StarShape(s, 16, 16.5f, 10.0f, 4.6f, c); }, 'V');
+    Symbol(credits, [](Grid& s, char c) { StarShape(s, 16, 17.0f, 10.5f, 4.4f, c); }, 'V');
     Place(sheet, cols, cell, 5, credits, 2);
 
     Grid trophy(32, 32);  // 6: a trophy (scores)

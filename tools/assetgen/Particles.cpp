@@ -75,14 +75,13 @@ Grid Frame(int row, int i) {
             }
         break;
     }
-    case 5: {  // hearts
-        float s = 0.45f + 0.55f * t;
-        for (int y = 0; y < 16; y++)
-            for (int x = 0; x < 16; x++) {
-                float u = (x + 0.5f - 8) / (6.5f * s), v = -(y + 0.5f - 8.5f) / (6.5f * s);
-                float a = u * u + v * v - 0.6f;
-                if (a * a * a - u * u * v * v * v <= 0) g.Put(x, y, Core(std::sqrt(u * u + (v - 0.2f) * (v - 0.2f))));
-            }
+    case 5: {  // hearts: two round lobes over a point
+        float R = 2.5f + 4.0f * t, c = 8 - R * 0.35f;
+        g.Tri(8 - R, c + 0.3f, 8 + R, c + 0.3f, 8, c + R * 1.15f, 'W');
+        g.Ellipse(8 - R / 2, c, R / 2 + 0.4f, R / 2 + 0.4f, 'W');
+        g.Ellipse(8 + R / 2, c, R / 2 + 0.4f, R / 2 + 0.4f, 'W');
+        g.Ellipse(8 - R / 2, c, R / 4 + 0.3f, R / 4 + 0.3f, 'w');
+        g.Ellipse(8 + R / 4, c + R / 3, R / 2, R / 2, 'w');
         break;
     }
     case 6: {  // plus signs
