@@ -228,11 +228,12 @@ Canvas Block() {
             int course = y / 8, yy = y % 8;
             int xx = (x + course * 4) % 8;
             int v;
-            if (yy == 7 || xx == 7) v = 96;          // mortar
-            else if (yy == 0 || xx == 0) v = 190;    // lit edge
-            else if (yy == 6 || xx == 6) v = 128;    // shaded edge
-            else v = 160;
-            if (v == 160) v += int((Hash01(x, y, 3) - 0.5f) * 16);
+            // Kept fairly calm: it lies behind everything that moves.
+            if (yy == 7 || xx == 7) v = 108;         // mortar
+            else if (yy == 0 || xx == 0) v = 182;    // lit edge
+            else if (yy == 6 || xx == 6) v = 134;    // shaded edge
+            else v = 158;
+            if (v == 158) v += int((Hash01(x, y, 3) - 0.5f) * 14);
             c.FillRect(x * 2, y * 2, 2, 2, RgbaOf(v, v, v));
         }
     return c;
