@@ -189,6 +189,11 @@ Canvas MakeContactSheet(const std::vector<Preview>& items) {
                 }
                 y += 34;
             }
+            // Smaller sizes, as the score line and option labels use them.
+            for (float size : {0.75f, 0.5f}) {
+                if (pass) GameText(page, *font, "2nd 00004250  Music Volume  Invert Thumbstick Y  Top 5", 16, y + 12, size, 0, RgbaOf(150, 220, 255));
+                y += 28;
+            }
         }
         const Canvas *menu = nullptr, *logo = nullptr, *icons = nullptr, *velk = nullptr;
         for (const Preview& it : items) {
