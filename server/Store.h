@@ -1,0 +1,34 @@
+// Where submitted scores live. The rest of the server uses only these calls,
+// so another database can stand behind them without touching the HTTP side.
+// The embedded default is SQLite in WAL mode with full syncs: a submission
+// is answered only after its transaction is on disk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Record.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class ScoreStore {
+public:
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* rename = nullptr;
+    sqlite3_stmt* top = nullptr;
+    long long nextReached = 1;  // orders equal bests by who reached them first
+    std::string error;          // the last failure, for the log
+
+    bool Open(const std::string& path);
+    // Stores a batch in one transaction: all of it or nothing. Per identity
+    // and board the name and latest score are replaced and the best is
+    // raised only when higher; boards never played (best and latest 0) get
+    // no row, but an existing row still takes the new name.
+    bool Write(const std::vector<const ScoreRecord*>& batch, long long now);
+    // Best first; equal bests in the order they were reached.
+    bool Top(int board, int count, std::vector<ScoreRow>& rows);
+    long long CountRows();
+    void Close();
+};
