@@ -40,7 +40,7 @@ bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
     }
     queue_.push_back(&p);
     queued_.notify_one();
-    stored_.wait(lock, [&] { return p.done; });
+    p.stored.wait(lock, [&] { return p.done; });
     payload = p.payload;
     return p.ok;
 }
@@ -73,9 +73,10 @@ void ScoreBook::WriterLoop() {
                 p->ok = ok;
                 p->payload = ok ? boards_->payload : failure;
                 p->done = true;
+                // Under the lock: once done is seen, p may go away.
+                p->stored.notify_one();
             }
         }
-        stored_.notify_all();
         batch.clear();
     }
 }

@@ -40,10 +40,10 @@ private:
         bool done = false;
         bool ok = false;
         std::string payload;
+        std::condition_variable stored;  // each submitter is woken alone
     };
     std::mutex mu_;
     std::condition_variable queued_;
-    std::condition_variable stored_;
     std::vector<Pending*> queue_;
     bool stopping_ = false;
     bool running_ = false;

@@ -132,6 +132,10 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     http.Get("/Scores.php", [this](const httplib::Request& req, httplib::Response& res) {
         HandleScores(req, res);
     });
+    // A fixed answer for health checks (and the load test's ceiling).
+    http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("ok\n", "text/plain");
+    });
     http.Get("/", [this](const httplib::Request& req, httplib::Response& res) { HandlePage(req, res); });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         Log("%s %d %s %s", req.remote_addr.c_str(), res.status, req.method.c_str(),

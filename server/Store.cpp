@@ -13,7 +13,7 @@ const char kSchema[] =
     " latest INTEGER NOT NULL,"
     " reached INTEGER NOT NULL,"
     " updated INTEGER NOT NULL,"
-    " PRIMARY KEY(identity, board));"
+    " PRIMARY KEY(identity, board)) WITHOUT ROWID;"
     "CREATE INDEX IF NOT EXISTS scores_rank ON scores(board, best DESC, reached);";
 
 // Every expression on the right reads the row as it was before the update,
@@ -48,6 +48,7 @@ bool ScoreStore::Open(const std::string& path) {
                std::string((const char*)sqlite3_column_text(mode, 0)) == "wal";
     sqlite3_finalize(mode);
     if (!wal || sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kRename, -1, &rename, nullptr) != SQLITE_OK ||
@@ -126,16 +127,20 @@ bool ScoreStore::Top(int board, int count, std::vector<ScoreRow>& rows) {
     return rc == SQLITE_DONE;
 }
 
-long long ScoreStore::CountRows() {
+static long long CountQuery(sqlite3* db, const char* sql) {
     if (!db) return -1;
     sqlite3_stmt* st = nullptr;
     long long n = -1;
-    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM scores", -1, &st, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
         sqlite3_step(st) == SQLITE_ROW)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
 }
+
+long long ScoreStore::CountRows() { return CountQuery(db, "SELECT COUNT(*) FROM scores"); }
+
+long long ScoreStore::CountPlayers() { return CountQuery(db, "SELECT COUNT(DISTINCT identity) FROM scores"); }
 
 void ScoreStore::Close() {
     sqlite3_finalize(upsert);

@@ -30,5 +30,6 @@ public:
     // Best first; equal bests in the order they were reached.
     bool Top(int board, int count, std::vector<ScoreRow>& rows);
     long long CountRows();
+    long long CountPlayers();
     void Close();
 };

@@ -1,5 +1,6 @@
 // quellor-scores [--listen HOST:PORT] [--db FILE] [--rate N] [--burst N]
 //                [--threads N]
+// quellor-scores --db FILE --count       print players and rows stored
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <signal.h>
 
@@ -12,6 +13,7 @@
 
 #include "Record.h"
 #include "ScoreServer.h"
+#include "Store.h"
 
 namespace {
 
@@ -19,7 +21,8 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: quellor-scores [--listen HOST:PORT] [--db FILE] [--rate PER_SECOND]"
                  " [--burst N] [--threads N]\n"
-                 "       quellor-scores --sample N [--seed S]\n");
+                 "       quellor-scores --sample N [--seed S]\n"
+                 "       quellor-scores --db FILE --count\n");
 }
 
 bool ParseListen(const std::string& value, ServerOptions& opts) {
@@ -67,9 +70,14 @@ void PrintSamples(long count, unsigned seed) {
 int main(int argc, char** argv) {
     ServerOptions opts;
     long sample = -1;
+    bool count = false;
     unsigned seed = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--count") {
+            count = true;
+            continue;
+        }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) {
             Usage();
@@ -97,6 +105,16 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
+    }
+    if (count) {
+        ScoreStore store;
+        if (!store.Open(opts.db)) {
+            std::fprintf(stderr, "quellor-scores: cannot open %s: %s\n", opts.db.c_str(), store.error.c_str());
+            return 1;
+        }
+        std::printf("players %lld rows %lld\n", store.CountPlayers(), store.CountRows());
+        store.Close();
+        return 0;
     }
     if (sample >= 0) {
         PrintSamples(sample, seed);
