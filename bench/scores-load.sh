@@ -10,7 +10,8 @@
 # got its 200 must be stored.
 #
 # Environment: DURATION (s, default 10), CONNECTIONS (default 32),
-# THREADS (wrk threads, default 2), PORT (default 18558).
+# THREADS (wrk threads, default 2), PORT (default 18558), SYNC (the
+# server's --sync, default full).
 set -euo pipefail
 
 BUILD=${1:-build}
@@ -18,6 +19,7 @@ DURATION=${DURATION:-10}
 CONNECTIONS=${CONNECTIONS:-32}
 THREADS=${THREADS:-2}
 PORT=${PORT:-18558}
+SYNC=${SYNC:-full}
 SERVER=$BUILD/quellor-scores
 
 command -v wrk >/dev/null || { echo "scores-load: wrk is not installed" >&2; exit 1; }
@@ -86,7 +88,7 @@ function done(summary, latency, requests)
 end
 LUA
 
-"$SERVER" --listen "127.0.0.1:$PORT" --db "$work/scores.db" --rate 0 --threads 64 > "$work/server.log" 2>&1 &
+"$SERVER" --listen "127.0.0.1:$PORT" --db "$work/scores.db" --rate 0 --threads 64 --sync "$SYNC" > "$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 100); do
   if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then break; fi
@@ -94,7 +96,7 @@ for _ in $(seq 100); do
 done
 echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
-echo "== submissions: $DURATION s, $CONNECTIONS connections, $THREADS wrk threads"
+echo "== submissions: $DURATION s, $CONNECTIONS connections, $THREADS wrk threads, $SYNC sync"
 wrk -t "$THREADS" -c "$CONNECTIONS" -d "${DURATION}s" --latency -s "$work/submit.lua" \
   "http://127.0.0.1:$PORT" -- "$work/paths.txt" "$THREADS" | tee "$work/submit.txt"
 echo "== static reply (/health), same server"

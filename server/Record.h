@@ -22,6 +22,7 @@ public:
 // One place of a leaderboard as the server ranks it.
 class ScoreRow {
 public:
+    std::string identity;
     std::string name;
     long long best = 0;
     long long reached = 0;  // order in which this best was first reached

@@ -1,7 +1,10 @@
 #include "ScoreServer.h"
 
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <ctime>
@@ -78,19 +81,31 @@ bool SplitQuery(const std::string& target, std::unordered_map<std::string, std::
     return true;
 }
 
+// Each line goes out whole in one write, unbuffered: lines from different
+// threads do not interleave, and a killed server has logged everything it
+// answered.
 void ScoreServer::Log(const char* format, ...) {
     char line[1024];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    char stamp[32];
     time_t now = time(nullptr);
     tm parts;
     gmtime_r(&now, &parts);
-    strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    std::lock_guard<std::mutex> lock(logMu_);
-    fprintf(options.log, "%s %s\n", stamp, line);
+    size_t len = strftime(line, sizeof line, "%Y-%m-%dT%H:%M:%SZ ", &parts);
+    va_list args;
+    va_start(args, format);
+    int n = vsnprintf(line + len, sizeof line - len - 1, format, args);
+    va_end(args);
+    len = n < 0 ? len : std::min(sizeof line - 2, len + (size_t)n);
+    line[len++] = '\n';
+    const char* p = line;
+    while (len > 0) {
+        ssize_t w = ::write(fileno(options.log), p, len);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR) continue;
+            return;  // a broken log must not stop the server
+        }
+        p += w;
+        len -= (size_t)w;
+    }
 }
 
 void ScoreServer::Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why) {
@@ -104,7 +119,7 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     scrambler.Build(kQuellorKeyword, kQuellorGameNum);
     limiter.rate = opts.rate;
     limiter.burst = opts.burst;
-    if (!book.Start(opts.db)) {
+    if (!book.Start(opts.db, opts.fullSync)) {
         error = "cannot open database " + opts.db + ": " + book.error;
         return false;
     }
@@ -155,7 +170,8 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     }
     // A burst of new connections must not overflow the accept queue.
     ::listen(http.ListenSocket(), 1024);
-    Log("listening on %s:%d, database %s", opts.host.c_str(), port, opts.db.c_str());
+    Log("listening on %s:%d, database %s (%s sync)", opts.host.c_str(), port, opts.db.c_str(),
+        opts.fullSync ? "full" : "normal");
     return true;
 }
 

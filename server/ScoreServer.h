@@ -41,6 +41,7 @@ public:
     double rate = 10;
     double burst = 20;
     int threads = 64;  // each open connection holds a worker
+    bool fullSync = true;
     FILE* log = stdout;
 };
 
@@ -77,7 +78,6 @@ public:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
-    std::mutex logMu_;
     void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why);
     void HandleScores(const httplib::Request& req, httplib::Response& res);
     void HandlePage(const httplib::Request& req, httplib::Response& res);

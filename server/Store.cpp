@@ -13,9 +13,13 @@ const char kSchema[] =
     " latest INTEGER NOT NULL,"
     " reached INTEGER NOT NULL,"
     " updated INTEGER NOT NULL,"
-    " PRIMARY KEY(identity, board)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS scores_rank ON scores(board, best DESC, reached);";
+    " PRIMARY KEY(identity, board)) WITHOUT ROWID;";
 
+// A player's three boards share one page of the table, so a submission
+// usually writes a single page. There is no ranking index: bests only ever
+// rise, so the server keeps the top places in memory and reads them from
+// here only at start.
+//
 // Every expression on the right reads the row as it was before the update,
 // so "reached" moves only together with a raised best.
 const char kUpsert[] =
@@ -29,7 +33,7 @@ const char kUpsert[] =
 const char kRename[] = "UPDATE scores SET name = ?1 WHERE identity = ?2 AND name <> ?1";
 
 const char kTop[] =
-    "SELECT name, best, reached, updated FROM scores WHERE board = ?1 AND best > 0"
+    "SELECT identity, name, best, reached, updated FROM scores WHERE board = ?1 AND best > 0"
     " ORDER BY best DESC, reached LIMIT ?2";
 
 }  // namespace
@@ -47,7 +51,7 @@ bool ScoreStore::Open(const std::string& path) {
                sqlite3_step(mode) == SQLITE_ROW &&
                std::string((const char*)sqlite3_column_text(mode, 0)) == "wal";
     sqlite3_finalize(mode);
-    if (!wal || sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK ||
+    if (!wal || sqlite3_exec(db, fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
@@ -66,13 +70,13 @@ bool ScoreStore::Open(const std::string& path) {
     return true;
 }
 
-bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long now) {
+bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) {
     if (!db) return error = "database not open", false;
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
-    long long reached = nextReached;
+    long long reached = nextReached - 1;
     bool ok = true;
     for (const ScoreRecord* rec : batch) {
         ++reached;
@@ -99,6 +103,7 @@ bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long n
     sqlite3_reset(upsert);
     sqlite3_reset(rename);
     if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (firstReached) *firstReached = nextReached;
         nextReached = reached + 1;
         return true;
     }
@@ -116,10 +121,11 @@ bool ScoreStore::Top(int board, int count, std::vector<ScoreRow>& rows) {
     int rc;
     while ((rc = sqlite3_step(top)) == SQLITE_ROW) {
         ScoreRow r;
-        r.name = (const char*)sqlite3_column_text(top, 0);
-        r.best = sqlite3_column_int64(top, 1);
-        r.reached = sqlite3_column_int64(top, 2);
-        r.updated = sqlite3_column_int64(top, 3);
+        r.identity = (const char*)sqlite3_column_text(top, 0);
+        r.name = (const char*)sqlite3_column_text(top, 1);
+        r.best = sqlite3_column_int64(top, 2);
+        r.reached = sqlite3_column_int64(top, 3);
+        r.updated = sqlite3_column_int64(top, 4);
         rows.push_back(r);
     }
     sqlite3_reset(top);

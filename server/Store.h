@@ -1,7 +1,9 @@
 // Where submitted scores live. The rest of the server uses only these calls,
 // so another database can stand behind them without touching the HTTP side.
 // The embedded default is SQLite in WAL mode with full syncs: a submission
-// is answered only after its transaction is on disk.
+// is answered only after its transaction is on disk. With fullSync off, a
+// commit reaches the operating system but not the disk: a crash of the
+// server still loses nothing, a power cut may lose the last moments.
 #pragma once
 
 #include <string>
@@ -18,6 +20,7 @@ public:
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* rename = nullptr;
     sqlite3_stmt* top = nullptr;
+    bool fullSync = true;       // set before Open
     long long nextReached = 1;  // orders equal bests by who reached them first
     std::string error;          // the last failure, for the log
 
@@ -26,8 +29,10 @@ public:
     // and board the name and latest score are replaced and the best is
     // raised only when higher; boards never played (best and latest 0) get
     // no row, but an existing row still takes the new name.
-    bool Write(const std::vector<const ScoreRecord*>& batch, long long now);
-    // Best first; equal bests in the order they were reached.
+    // Record i of the batch is stamped reached = *firstReached + i.
+    bool Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached);
+    // Best first; equal bests in the order they were reached. A full scan of
+    // the board: the server asks once at start and keeps the ranking itself.
     bool Top(int board, int count, std::vector<ScoreRow>& rows);
     long long CountRows();
     long long CountPlayers();

@@ -1,5 +1,5 @@
 // quellor-scores [--listen HOST:PORT] [--db FILE] [--rate N] [--burst N]
-//                [--threads N]
+//                [--threads N] [--sync full|normal]
 // quellor-scores --db FILE --count       print players and rows stored
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <signal.h>
@@ -20,7 +20,7 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: quellor-scores [--listen HOST:PORT] [--db FILE] [--rate PER_SECOND]"
-                 " [--burst N] [--threads N]\n"
+                 " [--burst N] [--threads N] [--sync full|normal]\n"
                  "       quellor-scores --sample N [--seed S]\n"
                  "       quellor-scores --db FILE --count\n");
 }
@@ -95,6 +95,12 @@ int main(int argc, char** argv) {
             opts.rate = std::atof(value);
         } else if (arg == "--burst") {
             opts.burst = std::atof(value);
+        } else if (arg == "--sync") {
+            if (std::strcmp(value, "full") != 0 && std::strcmp(value, "normal") != 0) {
+                std::fprintf(stderr, "quellor-scores: --sync takes full or normal\n");
+                return 2;
+            }
+            opts.fullSync = std::strcmp(value, "full") == 0;
         } else if (arg == "--threads") {
             opts.threads = std::atoi(value);
         } else if (arg == "--sample") {
@@ -121,8 +127,6 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // One line per request, visible at once even when the log is a file.
-    setvbuf(stdout, nullptr, _IOLBF, 0);
     signal(SIGPIPE, SIG_IGN);
     // SIGTERM and SIGINT are taken by a thread of their own, which asks the
     // server to stop: requests under way finish, then the database closes.

@@ -23,6 +23,14 @@ protected:
         dir = TempDir();
         db = dir + "/scores.db";
         log = std::fopen((dir + "/log.txt").c_str(), "w");
+        Launch(rate);
+    }
+    void Restart() {
+        server->Stop();
+        runner.join();
+        Launch(0);
+    }
+    void Launch(double rate) {
         ServerOptions opts;
         opts.host = "127.0.0.1";
         opts.port = 0;
@@ -182,6 +190,26 @@ TEST_F(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
                              "<td class=\"score\">40</td>"),
               std::string::npos)
         << page.body;
+}
+
+TEST_F(ScoreServerTest, RankingIsTheSameAfterARestart) {
+    Begin();
+    Submit(Player("AAA", "Anna", 500));
+    Submit(Player("CCC", "Cleo", 500));
+    Submit(Player("BBB", "Bert", 700));
+    Submit(Player("AAA", "Anna", 500));  // same best again: Anna keeps her date
+    for (int i = 0; i < 10; ++i) Submit(Player("L" + std::to_string(i), "Low", 10 + i));
+    Restart();
+    std::string p = Submit(Player("NEW", "Newcomer", 5));
+    EXPECT_EQ(Field(p, 3), "Bert        ");
+    EXPECT_EQ(Field(p, 7), "Anna        ");
+    EXPECT_EQ(Field(p, 11), "Cleo        ");
+    EXPECT_EQ(Field(p, 15), "Low         ");
+    EXPECT_EQ(Field(p, 16), "19");
+    // Ties after the restart still go to who reached the score first.
+    p = Submit(Player("DDD", "Dora", 700));
+    EXPECT_EQ(Field(p, 3), "Bert        ");
+    EXPECT_EQ(Field(p, 7), "Dora        ");
 }
 
 TEST_F(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswered) {
