@@ -1,9 +1,53 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
+#include "VelkCore.h"
 #include "VelkSys.h"
 
-static void BM_FstrSys(benchmark::State& state) {
+namespace {
+
+VelkCore Core;  // the scratch ring makes it too big for the stack
+
+void BM_FstrSys(benchmark::State& state) {
     VelkSys& sys = ASys;
     for (auto _ : state) benchmark::DoNotOptimize(sys.fstrSys("%d %s", 42, "quellor"));
 }
 BENCHMARK(BM_FstrSys);
+
+// One draw of the seeded stream, as level building and play make them.
+void BM_SeededDraw(benchmark::State& state) {
+    Core.GameNum = 558;
+    Core.SeedRnd(123493);
+    for (auto _ : state) benchmark::DoNotOptimize(Core.Rnd(0, 100));
+}
+BENCHMARK(BM_SeededDraw);
+
+void BM_SeededIntDraw(benchmark::State& state) {
+    Core.GameNum = 558;
+    Core.SeedRnd(123493);
+    for (auto _ : state) benchmark::DoNotOptimize(Core.Rand(1, 6));
+}
+BENCHMARK(BM_SeededIntDraw);
+
+std::string Text(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += char(32 + (i * 37) % 92);
+    return s;
+}
+
+void BM_Checksum100(benchmark::State& state) {
+    const std::string text = Text(100);
+    for (auto _ : state) benchmark::DoNotOptimize(Core.Checksum(text, 558));
+}
+BENCHMARK(BM_Checksum100);
+
+void BM_ScrambleTxt200(benchmark::State& state) {
+    Core.GameNum = 558;
+    Core.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    const std::string record = Text(200);
+    for (auto _ : state) benchmark::DoNotOptimize(Core.ScrambleTxt(record));
+}
+BENCHMARK(BM_ScrambleTxt200);
+
+}  // namespace

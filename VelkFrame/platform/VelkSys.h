@@ -5,6 +5,7 @@
 // Only the framework core includes this header; the game never does.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 using std::string;
@@ -30,6 +31,22 @@ public:
     // ---- Music streams (Music.cpp) ----
 
     // ---- Files (Files.cpp) ----
+    // One file open at a time for the whole program, for writing or for
+    // reading; the core builds the full path. Lines go through TempstrSys.
+    std::FILE* MyOpenFile = nullptr;
+    int FileOpen = 0;
+    int WriteFile_Sys(const char* path);
+    int ReadFile_Sys(const char* path);
+    void WriteInt_Sys(int v);
+    void WriteByte_Sys(char c);
+    void WriteString_Sys(const char* s);
+    int ReadInt_Sys();
+    int ReadIntb_Sys();
+    int ReadByte_Sys();
+    char* ReadString_Sys();
+    int FilePos_Sys();
+    void FileSeek_Sys(int pos);
+    void CloseFile_Sys();
 
     // ---- Sockets and HTTP (Http.cpp) ----
     char webBuffer[10000] = {};
