@@ -10,10 +10,11 @@ void ScoreScrambler::Build(const std::string& keyword, int gameNum) {
     const int len = (int)keyword.size();
     if (len == 0 || gameNum <= 0) return;
     for (int i = 0; i < 64; ++i) {
-        // The key character counts as a signed byte; C++ remainders truncate
-        // toward zero, which is what the game does too.
+        // The key character counts as a signed byte. A key byte above 127
+        // could make the sum negative; the entry is still brought into 0..91,
+        // as the game's table is.
         int v = ((int)(signed char)keyword[i % len] + i + gameNum) % kSpan;
-        table[i] = (signed char)v;
+        table[i] = (signed char)(v < 0 ? v + kSpan : v);
     }
 }
 
@@ -37,8 +38,6 @@ bool ScoreScrambler::Unscramble(const std::string& text, std::string& plain) con
         int c = (int)(unsigned char)text[i] - 32;
         if (c < 0 || c > kSpan - 1) return false;
         acc = (table[i % 64] + acc) % kSpan;
-        // acc may be negative only for a table built from bytes above 127;
-        // bring the difference back into 0..91 either way.
         c = ((c - acc) % kSpan + kSpan) % kSpan;
         plain[i] = (char)(c + 32);
     }

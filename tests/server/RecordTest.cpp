@@ -69,6 +69,23 @@ TEST(ServerScramble, UnscrambleInvertsScrambleAcrossTheTableWrap) {
     EXPECT_FALSE(s.Unscramble("a\tb", plain));
 }
 
+TEST(ServerScramble, UndoesTheFrameworksScrambleTxt) {
+    auto core = std::make_unique<VelkCore>();
+    core->GameNum = 558;
+    core->SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    ScoreScrambler s = GameScrambler();
+    EXPECT_TRUE(std::equal(s.table, s.table + 64, core->GameScramble));
+    std::mt19937 rng(11);
+    for (int len : {0, 1, 64, 65, 200}) {
+        std::string text;
+        for (int i = 0; i < len; ++i) text += (char)(32 + rng() % 92);
+        std::string scrambled = core->ScrambleTxt(text), plain;
+        EXPECT_EQ(scrambled, s.Scramble(text));
+        ASSERT_TRUE(s.Unscramble(scrambled, plain));
+        EXPECT_EQ(plain, text) << "length " << len;
+    }
+}
+
 TEST(ServerEscape, AgreesWithTheGameClientAndUndoesIt) {
     auto core = std::make_unique<VelkCore>();
     std::string all;

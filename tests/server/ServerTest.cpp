@@ -74,12 +74,13 @@ protected:
 
 TEST_F(ScoreServerTest, TheGameClientSubmitsAndReadsTheTopFiveBack) {
     Begin();
+    // The framework scrambles with the keyword the game sets at launch.
     auto core = std::make_unique<VelkCore>();
-    ScoreScrambler s;
-    s.Build(kQuellorKeyword, kQuellorGameNum);
+    core->GameNum = 558;
+    core->SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
     std::string record = FormatScoreRecord(Player("QXYZAB", "Tester", 1200, 1, 0, 30));
     std::string payload = core->GetURL("127.0.0.1:" + std::to_string(port), "Scores.php?Game=0558&Score=",
-                                       s.Scramble(record));
+                                       core->ScrambleTxt(record));
     ASSERT_GT(payload.size(), 10u);
     EXPECT_EQ(Field(payload, 1), "OnlineScores");
     EXPECT_EQ(Field(payload, 3), "Tester      ");
