@@ -213,6 +213,41 @@ TEST_F(ScoreServerTest, RankingIsTheSameAfterARestart) {
     EXPECT_EQ(Field(p, 7), "Dora        ");
 }
 
+// What a browser makes of the page: headless Chromium loads it and dumps the
+// document it built.
+TEST_F(ScoreServerTest, LeaderboardPageInChromium) {
+    Begin();
+    for (int i = 0; i < 12; ++i) Submit(Player("P" + std::to_string(i), "Run-ner " + std::to_string(i), 100 * (i + 1)));
+    Submit(Player("SOLO", "Solo", 0, 0, 0, 77));
+    std::string cmd = "timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + dir +
+                      "/chrome' --dump-dom http://127.0.0.1:" + std::to_string(port) + "/ 2>/dev/null";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string dom;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) dom.append(buf, n);
+    ASSERT_EQ(pclose(pipe), 0) << "chromium failed (scripts/install-deps installs it)";
+
+    // The parser added the table bodies: this is Chromium's document, not our text.
+    EXPECT_NE(dom.find("<tbody>"), std::string::npos) << dom;
+    auto section = [&](int b) {
+        size_t from = dom.find("<section id=\"board-" + std::to_string(b) + "\">");
+        return from == std::string::npos ? std::string() : dom.substr(from, dom.find("</section>", from) - from);
+    };
+    std::string pathA = section(1);
+    // Ten places, best first, names without their trailing blanks.
+    EXPECT_NE(pathA.find("<td>1</td><td class=\"name\">Run-ner 11</td><td class=\"score\">1200</td>"),
+              std::string::npos)
+        << pathA;
+    EXPECT_NE(pathA.find("<td>10</td><td class=\"name\">Run-ner 2</td><td class=\"score\">300</td>"),
+              std::string::npos);
+    EXPECT_EQ(pathA.find("Run-ner 1<"), std::string::npos);  // eleventh
+    EXPECT_EQ(pathA.find("<td>11</td>"), std::string::npos);
+    EXPECT_NE(section(2).find("No scores yet"), std::string::npos);
+    EXPECT_NE(section(3).find(">Solo<"), std::string::npos);
+}
+
 TEST_F(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswered) {
     Begin(10);
     int ok = 0, limited = 0;
