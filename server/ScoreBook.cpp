@@ -1,7 +1,5 @@
 #include "ScoreBook.h"
 
-#include <pthread.h>
-
 #include <ctime>
 
 bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
@@ -20,10 +18,6 @@ bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
     boards_ = Snapshot();
     stopping_ = false;
     running_ = true;
-    writer_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), "scores-writer");
-        WriterLoop();
-    });
     return true;
 }
 
@@ -71,18 +65,67 @@ void ScoreBook::Apply(const ScoreRecord& rec, long long reached, long long now) 
 }
 
 bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
-    Pending p;
-    p.rec = &rec;
+    // One per thread, shared with the writer, which may still be waking it
+    // after the submission has returned (see WriteBatch).
+    thread_local std::shared_ptr<Pending> mine = std::make_shared<Pending>();
+    Pending& p = *mine;
     std::unique_lock<std::mutex> lock(mu_);
     if (!running_ || stopping_) {
         payload = "server is stopping";
         return false;
     }
-    queue_.push_back(&p);
-    queued_.notify_one();
-    p.stored.wait(lock, [&] { return p.done; });
-    payload = p.payload;
+    p.rec = &rec;
+    p.done = false;
+    p.ok = false;
+    queue_.push_back(mine);
+    while (!p.done) {
+        if (!writing_)
+            WriteBatch(lock);
+        else
+            p.wake.wait(lock);
+    }
+    payload.swap(p.payload);
     return p.ok;
+}
+
+// Called with the lock held and nobody writing; returns with the lock held.
+void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    std::vector<std::shared_ptr<Pending>> batch;
+    batch.swap(queue_);
+    lock.unlock();
+
+    std::vector<const ScoreRecord*> recs;
+    for (const auto& p : batch) recs.push_back(p->rec);
+    long long now = (long long)time(nullptr);
+    long long firstReached = 0;
+    bool ok = store.Write(recs, now, &firstReached);
+    std::shared_ptr<const Leaderboards> fresh;
+    if (ok) {
+        for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
+        fresh = Snapshot();
+    }
+    std::string failure = store.error;
+
+    lock.lock();
+    if (fresh) boards_ = fresh;
+    for (const auto& p : batch) {
+        p->ok = ok;
+        p->payload = ok ? boards_->payload : failure;
+        p->done = true;
+    }
+    writing_ = false;
+    std::shared_ptr<Pending> next = queue_.empty() ? nullptr : queue_.front();
+    if (!next) idle_.notify_all();
+    // Woken outside the lock, so that they do not wake only to wait for it.
+    // The batch keeps every Pending alive meanwhile, and a wake-up that
+    // arrives late is harmless: every waiter checks its state again.
+    lock.unlock();
+    for (const auto& p : batch) p->wake.notify_one();
+    if (next) next->wake.notify_one();  // its turn to write
+    batch.clear();
+    next.reset();
+    lock.lock();
 }
 
 std::shared_ptr<const Leaderboards> ScoreBook::Current() {
@@ -90,53 +133,13 @@ std::shared_ptr<const Leaderboards> ScoreBook::Current() {
     return boards_;
 }
 
-void ScoreBook::WriterLoop() {
-    std::vector<Pending*> batch;
-    std::vector<const ScoreRecord*> recs;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mu_);
-            queued_.wait(lock, [&] { return !queue_.empty() || stopping_; });
-            if (queue_.empty()) return;  // stopping, nothing left to store
-            batch.swap(queue_);
-        }
-        recs.clear();
-        for (Pending* p : batch) recs.push_back(p->rec);
-        long long now = (long long)time(nullptr);
-        long long firstReached = 0;
-        bool ok = store.Write(recs, now, &firstReached);
-        std::shared_ptr<const Leaderboards> fresh;
-        if (ok) {
-            for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
-            fresh = Snapshot();
-        }
-        std::string failure = store.error;
-        {
-            std::lock_guard<std::mutex> lock(mu_);
-            if (fresh) boards_ = fresh;
-            for (Pending* p : batch) {
-                p->ok = ok;
-                p->payload = ok ? boards_->payload : failure;
-                p->done = true;
-                // Under the lock: once done is seen, p may go away.
-                p->stored.notify_one();
-            }
-        }
-        batch.clear();
-    }
-}
-
 void ScoreBook::Stop() {
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        if (!running_) return;
-        stopping_ = true;
-    }
-    queued_.notify_all();
-    if (writer_.joinable()) writer_.join();
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        running_ = false;
-    }
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!running_) return;
+    stopping_ = true;
+    // Submissions already queued are written by their own threads.
+    idle_.wait(lock, [&] { return !writing_ && queue_.empty(); });
+    running_ = false;
+    lock.unlock();
     store.Close();
 }

@@ -1,7 +1,10 @@
-// Submissions from many connections meet here. One writer thread stores
-// whatever has queued up in one transaction (one disk sync for the lot),
-// then updates the leaderboards once and wakes every submitter with the
-// reply that already includes its own score.
+// Submissions from many connections meet here. The first submitter to find
+// nobody writing becomes the writer: it stores whatever has queued up (its
+// own record included) in one transaction, one disk sync for the lot,
+// updates the leaderboards once and wakes every submitter of the batch with
+// the reply that already includes its own score. Then the oldest waiting
+// submitter, if any, takes over as writer for the next batch. A lone
+// submission is thus written by its own thread, without any hand-over.
 //
 // The ten best of each board are kept here rather than asked of the
 // database: a player's best only ever rises, so a player outside the ten can
@@ -12,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Record.h"
@@ -36,7 +38,8 @@ public:
     // false when nothing was stored, with the reason in payload.
     bool Submit(const ScoreRecord& rec, std::string& payload);
     std::shared_ptr<const Leaderboards> Current();
-    // Stores what is queued, stops the writer and closes the database.
+    // Refuses new submissions, lets the batch under way finish, closes the
+    // database.
     void Stop();
 
 private:
@@ -46,18 +49,18 @@ private:
         bool done = false;
         bool ok = false;
         std::string payload;
-        std::condition_variable stored;  // each submitter is woken alone
+        std::condition_variable wake;  // done, or the turn to write
     };
     std::mutex mu_;
-    std::condition_variable queued_;
-    std::vector<Pending*> queue_;
+    std::condition_variable idle_;  // no batch under way (for Stop)
+    std::vector<std::shared_ptr<Pending>> queue_;
+    bool writing_ = false;
     bool stopping_ = false;
     bool running_ = false;
     std::shared_ptr<const Leaderboards> boards_;
-    std::vector<ScoreRow> rank_[kBoards + 1];  // the writer's own copy
-    std::thread writer_;
+    std::vector<ScoreRow> rank_[kBoards + 1];  // touched only by the writer
 
-    void WriterLoop();
+    void WriteBatch(std::unique_lock<std::mutex>& lock);
     void Apply(const ScoreRecord& rec, long long reached, long long now);
     std::shared_ptr<const Leaderboards> Snapshot() const;
 };
