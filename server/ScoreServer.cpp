@@ -125,6 +125,13 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     }
     int threads = opts.threads > 0 ? opts.threads : 64;
     http.new_task_queue = [threads] { return new httplib::ThreadPool((size_t)threads); };
+    // The library would also set SO_REUSEPORT, letting a second server start
+    // on a port that is taken and share its traffic, with its own database.
+    // Reusing the address of a closed socket is all a restart needs.
+    http.set_socket_options([](int sock) {
+        int one = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    });
     http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
     http.set_read_timeout(5, 0);

@@ -273,3 +273,26 @@ TEST_F(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
     EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
     EXPECT_EQ(DbNumber(db, "SELECT best FROM scores WHERE identity='KEEP'"), 77);
 }
+
+TEST(ScoreServerStart, FailsLoudlyOnAnUnusableDatabaseOrPort) {
+    std::string dir = TempDir();
+    ServerOptions opts;
+    opts.host = "127.0.0.1";
+    opts.port = 0;
+    opts.log = stderr;
+    opts.db = dir + "/missing/dir/scores.db";
+    auto bad = std::make_unique<ScoreServer>();
+    EXPECT_FALSE(bad->Start(opts));
+    EXPECT_NE(bad->error.find("cannot open database"), std::string::npos) << bad->error;
+
+    opts.db = dir + "/scores.db";
+    auto first = std::make_unique<ScoreServer>();
+    ASSERT_TRUE(first->Start(opts)) << first->error;
+    opts.port = first->port;  // taken
+    opts.db = dir + "/other.db";
+    auto second = std::make_unique<ScoreServer>();
+    EXPECT_FALSE(second->Start(opts));
+    EXPECT_NE(second->error.find("cannot listen"), std::string::npos) << second->error;
+    first->book.Stop();
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
