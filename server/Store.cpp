@@ -92,7 +92,12 @@ bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long n
             sqlite3_bind_int64(upsert, 7, now);
             ok = sqlite3_step(upsert) == SQLITE_DONE;
         }
-        if (ok) {
+        // Rows of boards this record did not play still take the new name;
+        // when it played all of them, the upserts above already did that.
+        bool allPlayed = true;
+        for (int b = 1; b <= kBoards; ++b)
+            if (rec->best[b] == 0 && rec->latest[b] == 0) allPlayed = false;
+        if (ok && !allPlayed) {
             sqlite3_reset(rename);
             sqlite3_bind_text(rename, 1, rec->name.c_str(), (int)rec->name.size(), SQLITE_TRANSIENT);
             sqlite3_bind_text(rename, 2, rec->identity.c_str(), (int)rec->identity.size(), SQLITE_TRANSIENT);

@@ -82,6 +82,25 @@ TEST(HttpClient, RefusedConnectionGivesEmptyPayloadAndSaysSo) {
     EXPECT_NE(out.find("-=Unable to Connect=-"), std::string::npos) << out;
 }
 
+TEST(HttpClient, OldExchangeConnectsBlockingAndSaysSoWhenItCannot) {
+    LoopbackServer server;
+    server.script = {{"HTTP/1.1 200 OK\r\n\r\n" + kData + "old" + kEnd}};
+    server.Start();
+    ASys.URLDataOld(server.Address(), "x");
+    server.Join();
+    EXPECT_EQ(ASys.URLGrabbed, "old");
+    int port;
+    {
+        LoopbackServer closed;
+        port = closed.port;
+    }
+    testing::internal::CaptureStdout();
+    ASys.URLDataOld("127.0.0.1:" + std::to_string(port), "x");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ASys.URLGrabbed, "");
+    EXPECT_NE(out.find("Could not connect"), std::string::npos) << out;
+}
+
 TEST(HttpClient, StalledServerReturnsWithinTheReceiveLimit) {
     LoopbackServer server;
     server.stallForever = true;
