@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <thread>
 #include <cstdarg>
 #include <ctime>
 
@@ -183,13 +184,25 @@ bool ScoreServer::Start(const ServerOptions& opts) {
 }
 
 void ScoreServer::Run() {
-    http.listen_after_bind();
+    if (!stopRequested_) http.listen_after_bind();
     // Every request under way has been answered by now.
     book.Stop();
     Log("stopped, database closed");
+    runFinished_ = true;
 }
 
-void ScoreServer::Stop() { http.stop(); }
+// The library ignores a stop that comes before its accept loop runs, so a
+// signal during start-up is held until the loop is there to end.
+void ScoreServer::Stop() {
+    stopRequested_ = true;
+    while (!runFinished_) {
+        if (http.is_running()) {
+            http.stop();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void ScoreServer::HandleScores(const httplib::Request& req, httplib::Response& res) {
     std::unordered_map<std::string, std::string> params;

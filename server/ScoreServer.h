@@ -78,6 +78,8 @@ public:
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> runFinished_{false};
     void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why);
     void HandleScores(const httplib::Request& req, httplib::Response& res);
     void HandlePage(const httplib::Request& req, httplib::Response& res);

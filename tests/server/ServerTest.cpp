@@ -296,3 +296,20 @@ TEST(ScoreServerStart, FailsLoudlyOnAnUnusableDatabaseOrPort) {
     first->book.Stop();
     std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+TEST(ScoreServerStart, AStopDuringStartUpIsNotLost) {
+    std::string dir = TempDir();
+    ServerOptions opts;
+    opts.host = "127.0.0.1";
+    opts.port = 0;
+    opts.log = stderr;
+    opts.db = dir + "/scores.db";
+    auto server = std::make_unique<ScoreServer>();
+    ASSERT_TRUE(server->Start(opts)) << server->error;
+    std::thread stopper([&] { server->Stop(); });  // the signal came before Run
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    server->Run();  // must come back instead of serving for ever
+    stopper.join();
+    EXPECT_EQ(server->book.store.db, nullptr);  // database closed
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
