@@ -18,9 +18,10 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
-// A whole number from 0 to 2^31 - 1 written in plain decimal digits.
+// A whole number from 0 to 2^31 - 1 written as the game writes it: plain
+// decimal digits, no sign, no leading zero.
 bool ParseScore(const std::string& s, long long& v) {
-    if (!AllDigits(s) || s.size() > 10) return false;
+    if (!AllDigits(s) || s.size() > 10 || (s.size() > 1 && s[0] == '0')) return false;
     v = 0;
     for (char c : s) v = v * 10 + (c - '0');
     return v <= 2147483647LL;

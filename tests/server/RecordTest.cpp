@@ -163,6 +163,7 @@ TEST(ServerRecord, RefusesBadFields) {
         "ABC{Name        {0558{0001{0000{99999999999{1{0{0{0{0{VELK{",
         "ABC{Name        {0558{0001{0000{1.5{1{0{0{0{0{VELK{",
         "ABC{Name        {0558{0001{0000{{1{0{0{0{0{VELK{",
+        "ABC{Name        {0558{0001{0000{010{1{0{0{0{0{VELK{",
     };
     for (const char* text : cases) {
         ScoreRecord rec;
@@ -248,4 +249,29 @@ TEST(ServerRateLimit, BurstThenSteadyRatePerAddress) {
     EXPECT_EQ(later, 20);  // refills to the burst, not beyond
     limit.rate = 0;
     for (int i = 0; i < 100; ++i) EXPECT_TRUE(limit.Allow("10.0.0.1", 1000.0));
+}
+
+// Whatever a client sends, the server either refuses it or it is exactly
+// the encoding of the valid record it stored: mutate a genuine submission
+// one character at a time and check both sides of that.
+TEST(ServerRecord, MutatedSubmissionsAreRefusedOrExactEncodings) {
+    ScoreScrambler s = GameScrambler();
+    const std::string sent = EscapeScoreData(s.Scramble(FormatScoreRecord(Valid())));
+    std::mt19937 rng(5);
+    int accepted = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string raw = sent;
+        raw[rng() % raw.size()] = (char)(rng() % 256);
+        if (rng() % 4 == 0) raw.erase(rng() % raw.size(), 1);
+        ScoreRecord rec;
+        const char* why = nullptr;
+        if (!DecodeSubmission(raw, s, rec, &why)) {
+            ASSERT_NE(why, nullptr);
+            continue;
+        }
+        ++accepted;
+        ASSERT_EQ(EscapeScoreData(s.Scramble(FormatScoreRecord(rec))), raw);
+    }
+    // A change inside a number or the name can still be a valid record.
+    EXPECT_GT(accepted, 0);
 }
