@@ -90,10 +90,14 @@ LUA
 
 "$SERVER" --listen "127.0.0.1:$PORT" --db "$work/scores.db" --rate 0 --threads 64 --sync "$SYNC" > "$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 100); do
-  if (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; then break; fi
+for _ in $(seq 200); do
+  grep -q "listening on" "$work/server.log" && break
+  kill -0 "$server_pid" 2>/dev/null || break
   sleep 0.05
 done
+if ! grep -q "listening on" "$work/server.log"; then
+  echo "scores-load: the server did not start:" >&2; cat "$work/server.log" >&2; exit 1
+fi
 echo "== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 
 echo "== submissions: $DURATION s, $CONNECTIONS connections, $THREADS wrk threads, $SYNC sync"
