@@ -4,6 +4,7 @@
 
 bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
     store.fullSync = fullSync;
+    store.backgroundCheckpoints = true;
     if (!store.Open(dbPath)) {
         error = store.error;
         return false;

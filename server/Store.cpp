@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace {
 
 const char kSchema[] =
@@ -67,7 +69,34 @@ bool ScoreStore::Open(const std::string& path) {
         sqlite3_step(maxReached) == SQLITE_ROW)
         nextReached = sqlite3_column_int64(maxReached, 0) + 1;
     sqlite3_finalize(maxReached);
+
+    if (backgroundCheckpoints) {
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            error = checkpointDb_ ? sqlite3_errmsg(checkpointDb_) : "out of memory";
+            Close();
+            return false;
+        }
+        sqlite3_busy_timeout(checkpointDb_, 1000);
+        sqlite3_exec(checkpointDb_, fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+                     nullptr, nullptr, nullptr);
+        // About 80 MB of log before the writer would copy it back itself.
+        sqlite3_wal_autocheckpoint(db, 20000);
+        checkpointStop_ = false;
+        checkpointer_ = std::thread([this] { CheckpointLoop(); });
+    }
     return true;
+}
+
+void ScoreStore::CheckpointLoop() {
+    std::unique_lock<std::mutex> lock(checkpointMu_);
+    while (!checkpointStop_) {
+        checkpointWake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return checkpointStop_; });
+        if (checkpointStop_) break;
+        lock.unlock();
+        // Passive: copies what it can without ever holding up a writer.
+        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
 }
 
 bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) {
@@ -154,6 +183,16 @@ long long ScoreStore::CountRows() { return CountQuery(db, "SELECT COUNT(*) FROM 
 long long ScoreStore::CountPlayers() { return CountQuery(db, "SELECT COUNT(DISTINCT identity) FROM scores"); }
 
 void ScoreStore::Close() {
+    if (checkpointer_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(checkpointMu_);
+            checkpointStop_ = true;
+        }
+        checkpointWake_.notify_all();
+        checkpointer_.join();
+    }
+    if (checkpointDb_) sqlite3_close(checkpointDb_);
+    checkpointDb_ = nullptr;
     sqlite3_finalize(upsert);
     sqlite3_finalize(rename);
     sqlite3_finalize(top);

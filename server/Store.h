@@ -6,7 +6,10 @@
 // server still loses nothing, a power cut may lose the last moments.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Record.h"
@@ -21,6 +24,11 @@ public:
     sqlite3_stmt* rename = nullptr;
     sqlite3_stmt* top = nullptr;
     bool fullSync = true;       // set before Open
+    // Set before Open: copy the write-ahead log back into the database from
+    // a thread and connection of its own, so that a commit never waits for
+    // that copy (and its disk syncs). The writer's own automatic copy stays
+    // as a backstop at a much larger log size.
+    bool backgroundCheckpoints = false;
     long long nextReached = 1;  // orders equal bests by who reached them first
     std::string error;          // the last failure, for the log
 
@@ -37,4 +45,12 @@ public:
     long long CountRows();
     long long CountPlayers();
     void Close();
+
+private:
+    sqlite3* checkpointDb_ = nullptr;
+    std::thread checkpointer_;
+    std::mutex checkpointMu_;
+    std::condition_variable checkpointWake_;
+    bool checkpointStop_ = false;
+    void CheckpointLoop();
 };

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <random>
 #include <string>
 #include <thread>
@@ -71,5 +75,33 @@ TEST(ScoreBook, AnUnwritableDatabaseRefusesTheSubmission) {
     EXPECT_TRUE(book.Submit(Player("FREE", "Free", 5), payload));
     EXPECT_EQ(DbNumber(db, "SELECT COUNT(*) FROM scores WHERE identity='LOCKED'"), 0);
     book.Stop();
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// The log is copied back into the database while the server runs, not only
+// at close: the database file itself grows with the submissions.
+TEST(ScoreBook, WriteAheadLogIsCopiedBackInTheBackground) {
+    std::string dir = TempDir();
+    std::string db = dir + "/scores.db";
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(db, false)) << book.error;  // normal syncs: quicker, same copying
+    auto fileSize = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1LL;
+    };
+    long long before = fileSize(db);
+    std::string payload;
+    // Few enough commits that the writer's own copying (at 1000 logged pages
+    // by default) would not have started yet.
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(book.Submit(Player("W" + std::to_string(i) + "X", "Walker", 10 + i, 1, 5, 6), payload));
+    long long after = before;
+    for (int i = 0; i < 100 && after < before + 32768; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        after = fileSize(db);
+    }
+    EXPECT_GE(after, before + 32768) << "before " << before << " after " << after;
+    book.Stop();
+    EXPECT_EQ(DbNumber(db, "SELECT COUNT(*) FROM scores"), 900);
     std::system(("rm -rf '" + dir + "'").c_str());
 }
