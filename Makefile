@@ -4,7 +4,7 @@ GENERATOR  := -G Ninja
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
 JOBS       ?= $(shell nproc)
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play server test bench clean
 
 all: build
 
@@ -20,6 +20,13 @@ build: configure
 play: build
 	./$(BUILD)/tiny-quellor
 
+# The score server; the game finds it through QUELLOR_SCORE_SERVER
+# (default localhost, port 80). Port 80 needs root; for another one:
+#   make server SERVER_LISTEN=127.0.0.1:8558
+SERVER_LISTEN ?= 0.0.0.0:80
+server: build
+	./$(BUILD)/quellor-scores --listen $(SERVER_LISTEN) --db $(BUILD)/scores.db
+
 test: build
 	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
@@ -28,6 +35,7 @@ bench: build
 	  [ -x "$$b" ] || continue; echo "== $$b"; \
 	  $(XVFB) "$$b" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true; \
 	done
+	@echo "== bench/scores-load.sh"; bash bench/scores-load.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

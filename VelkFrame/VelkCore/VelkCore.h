@@ -172,6 +172,11 @@ public:
     string VuKrunch(const string& s);
 
     // ---- HTTP and system services (Http.cpp) ----
+    string GetURL(string host, string query, string data);
+    string EscapeURLData(string data);
+    void OpenBrowser(string url);
+    string MyName();
+    string ScoreServer();
     int Debuglog(const char* text);
     int DebugLog(const char* text) { return Debuglog(text); }
     int Debug(const char* text) { return Debuglog(text); }

@@ -49,6 +49,24 @@ public:
     void CloseFile_Sys();
 
     // ---- Sockets and HTTP (Http.cpp) ----
+    char webBuffer[10000] = {};
+    string website_HTML;     // filtered text of the current receive chunk
+    string URLGrabbed;       // payload of the last exchange
+    int URLMarkerState = 0;  // 0 before the start marker, 1 inside, 2 after the end
+    // A server that accepts and then stalls must not freeze the game: each
+    // receive waits at most URLRecvLimitMs, the whole exchange URLTotalLimitMs,
+    // and no more than URLMaxBytes are read from one reply.
+    int URLRecvLimitMs = 5000;
+    int URLTotalLimitMs = 10000;
+    int URLMaxBytes = 1 << 20;
+    void URLData(string host, string path);
+    void URLDataOld(string host, string path);
+    // The receive loop's steps, callable on their own (tests, fuzzing).
+    void URLStart();
+    void URLChunk(const char* bytes, int count);
+    string SystemUsername();
+    string ScoreServerSys();
+    int OpenBrowserSys(const char* url);
 
     // ---- Log (Log.cpp) ----
     char TempstrSys[1024] = {};

@@ -1,0 +1,55 @@
+// The score record a game submits, and the text around it: the URL escape
+// markers it travels in and the reply payload the game reads back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Scramble.h"
+
+const int kBoards = 3;  // one scoreboard per path: A, B, Random
+
+class ScoreRecord {
+public:
+    std::string identity;  // capitals and digits, 1 to 18 of them
+    std::string name;      // 12 characters of the name alphabet, blanks kept
+    int version = 0;
+    int extra = 0;
+    long long best[kBoards + 1] = {};    // indexed by board 1..3
+    long long latest[kBoards + 1] = {};
+};
+
+// One place of a leaderboard as the server ranks it.
+class ScoreRow {
+public:
+    std::string identity;
+    std::string name;
+    long long best = 0;
+    long long reached = 0;  // order in which this best was first reached
+    long long updated = 0;  // unix time of the player's last submission
+};
+
+// The game's escape markers "*!A!*" .. "*!U!*", both ways. Unescaping fails
+// on a raw character the game would have escaped, on a byte outside the
+// scrambler's range and on an unknown marker letter.
+std::string EscapeScoreData(const std::string& text);
+bool UnescapeScoreData(const std::string& raw, std::string& text);
+
+// Checks every field of a plain record; on failure *why names the fault.
+bool ParseScoreRecord(const std::string& text, ScoreRecord& rec, const char** why);
+
+// Raw "Score=" value to record: unescape, unscramble, parse.
+bool DecodeSubmission(const std::string& raw, const ScoreScrambler& scrambler,
+                      ScoreRecord& rec, const char** why);
+
+// The plain record the game would build for rec (used by the load generator
+// and the tests).
+std::string FormatScoreRecord(const ScoreRecord& rec);
+
+// The reply payload for boards 1..3: 22 fields per board ("OnlineScores",
+// board, then name, score, place, time for each of five places), every
+// field closed by "{"; places without a player are empty with score 0.
+std::string FormatPayload(const std::vector<ScoreRow> (&top)[kBoards + 1]);
+
+extern const char kDataMarker[];
+extern const char kEndMarker[];

@@ -1,0 +1,146 @@
+#include "ScoreBook.h"
+
+#include <ctime>
+
+bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
+    store.fullSync = fullSync;
+    store.backgroundCheckpoints = true;
+    if (!store.Open(dbPath)) {
+        error = store.error;
+        return false;
+    }
+    for (int b = 1; b <= kBoards; ++b) {
+        if (!store.Top(b, kTopKept, rank_[b])) {
+            error = store.error;
+            store.Close();
+            return false;
+        }
+    }
+    boards_ = Snapshot();
+    stopping_ = false;
+    running_ = true;
+    return true;
+}
+
+std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const {
+    auto next = std::make_shared<Leaderboards>();
+    for (int b = 1; b <= kBoards; ++b) next->top[b] = rank_[b];
+    std::vector<ScoreRow> five[kBoards + 1];
+    for (int b = 1; b <= kBoards; ++b)
+        five[b].assign(next->top[b].begin(), next->top[b].begin() + std::min<size_t>(5, next->top[b].size()));
+    next->payload = FormatPayload(five);
+    return next;
+}
+
+// The same rules the store applies, on the kept places: a raised best
+// moves the player (and stamps when it was reached), a new name follows the
+// player on every board.
+void ScoreBook::Apply(const ScoreRecord& rec, long long reached, long long now) {
+    for (int b = 1; b <= kBoards; ++b) {
+        std::vector<ScoreRow>& rank = rank_[b];
+        bool played = rec.best[b] != 0 || rec.latest[b] != 0;
+        size_t at = 0;
+        while (at < rank.size() && rank[at].identity != rec.identity) ++at;
+        ScoreRow row;
+        if (at < rank.size()) {
+            rank[at].name = rec.name;
+            if (played) rank[at].updated = now;
+            if (rec.best[b] <= rank[at].best) continue;
+            row = rank[at];
+            rank.erase(rank.begin() + (long)at);
+        } else {
+            if (rec.best[b] <= 0) continue;
+            row.identity = rec.identity;
+            row.name = rec.name;
+            row.updated = now;
+        }
+        row.best = rec.best[b];
+        row.reached = reached;
+        size_t pos = 0;
+        while (pos < rank.size() && (rank[pos].best > row.best ||
+                                     (rank[pos].best == row.best && rank[pos].reached < row.reached)))
+            ++pos;
+        if (pos < (size_t)kTopKept) rank.insert(rank.begin() + (long)pos, row);
+        if (rank.size() > (size_t)kTopKept) rank.resize(kTopKept);
+    }
+}
+
+bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
+    // One per thread, shared with the writer, which may still be waking it
+    // after the submission has returned (see WriteBatch).
+    thread_local std::shared_ptr<Pending> mine = std::make_shared<Pending>();
+    Pending& p = *mine;
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!running_ || stopping_) {
+        payload = "server is stopping";
+        return false;
+    }
+    p.rec = &rec;
+    p.done = false;
+    p.ok = false;
+    queue_.push_back(mine);
+    while (!p.done) {
+        if (!writing_)
+            WriteBatch(lock);
+        else
+            p.wake.wait(lock);
+    }
+    payload.swap(p.payload);
+    return p.ok;
+}
+
+// Called with the lock held and nobody writing; returns with the lock held.
+void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    std::vector<std::shared_ptr<Pending>> batch;
+    batch.swap(queue_);
+    lock.unlock();
+
+    std::vector<const ScoreRecord*> recs;
+    for (const auto& p : batch) recs.push_back(p->rec);
+    long long now = (long long)time(nullptr);
+    long long firstReached = 0;
+    bool ok = store.Write(recs, now, &firstReached);
+    std::shared_ptr<const Leaderboards> fresh;
+    if (ok) {
+        for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
+        fresh = Snapshot();
+    }
+    std::string failure = store.error;
+
+    lock.lock();
+    if (fresh) boards_ = fresh;
+    for (const auto& p : batch) {
+        p->ok = ok;
+        p->payload = ok ? boards_->payload : failure;
+        p->done = true;
+    }
+    writing_ = false;
+    std::shared_ptr<Pending> next = queue_.empty() ? nullptr : queue_.front();
+    if (!next) idle_.notify_all();
+    // Woken outside the lock, so that they do not wake only to wait for it.
+    // The batch keeps every Pending alive meanwhile, and a wake-up that
+    // arrives late is harmless: every waiter checks its state again.
+    lock.unlock();
+    for (const auto& p : batch) p->wake.notify_one();
+    if (next) next->wake.notify_one();  // its turn to write
+    batch.clear();
+    next.reset();
+    lock.lock();
+}
+
+std::shared_ptr<const Leaderboards> ScoreBook::Current() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return boards_;
+}
+
+void ScoreBook::Stop() {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!running_) return;
+    stopping_ = true;
+    // Submissions already queued are written by their own threads.
+    idle_.wait(lock, [&] { return !writing_ && queue_.empty(); });
+    running_ = false;
+    lock.unlock();
+    store.Close();
+}

@@ -1,0 +1,66 @@
+// Submissions from many connections meet here. The first submitter to find
+// nobody writing becomes the writer: it stores whatever has queued up (its
+// own record included) in one transaction, one disk sync for the lot,
+// updates the leaderboards once and wakes every submitter of the batch with
+// the reply that already includes its own score. Then the oldest waiting
+// submitter, if any, takes over as writer for the next batch. A lone
+// submission is thus written by its own thread, without any hand-over.
+//
+// The ten best of each board are kept here rather than asked of the
+// database: a player's best only ever rises, so a player outside the ten can
+// enter them only with a submission the writer sees anyway.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Record.h"
+#include "Store.h"
+
+const int kTopKept = 10;  // places per board on the page; the reply sends five
+
+class Leaderboards {
+public:
+    std::vector<ScoreRow> top[kBoards + 1];  // ten best per board
+    std::string payload;                     // the five best, in the reply format
+};
+
+class ScoreBook {
+public:
+    ScoreStore store;
+    std::string error;
+
+    bool Start(const std::string& dbPath, bool fullSync = true);
+    // Blocks until rec is stored. True with the reply payload in payload;
+    // false when nothing was stored, with the reason in payload.
+    bool Submit(const ScoreRecord& rec, std::string& payload);
+    std::shared_ptr<const Leaderboards> Current();
+    // Refuses new submissions, lets the batch under way finish, closes the
+    // database.
+    void Stop();
+
+private:
+    class Pending {
+    public:
+        const ScoreRecord* rec = nullptr;
+        bool done = false;
+        bool ok = false;
+        std::string payload;
+        std::condition_variable wake;  // done, or the turn to write
+    };
+    std::mutex mu_;
+    std::condition_variable idle_;  // no batch under way (for Stop)
+    std::vector<std::shared_ptr<Pending>> queue_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    bool running_ = false;
+    std::shared_ptr<const Leaderboards> boards_;
+    std::vector<ScoreRow> rank_[kBoards + 1];  // touched only by the writer
+
+    void WriteBatch(std::unique_lock<std::mutex>& lock);
+    void Apply(const ScoreRecord& rec, long long reached, long long now);
+    std::shared_ptr<const Leaderboards> Snapshot() const;
+};
