@@ -16,6 +16,7 @@ std::string KeyName[KeyCodeCount];
 namespace {
 
 constexpr float DeadZone = 0.25f;
+constexpr int LastKeyCode = 348;  // Menu, the highest code GLFW reports
 
 // Splits a controller code; false when it names no controller element that
 // exists in the tables.
@@ -80,7 +81,7 @@ void VelkSys::LockAll() {
 }
 
 int VelkSys::AnyKey() {
-    for (int code = 32; code <= 348; code++) {
+    for (int code = 32; code <= LastKeyCode; code++) {
         if (!Feed.key[code])
             ignorePress[code] = 0;
         else if (!ignorePress[code])
@@ -123,7 +124,7 @@ void VelkSys::PollRedef() {
         for (int s = 48; s < 64; s++) {
             int code = redef[s][a];
             if (code >= 1 && code <= 499) {
-                if (code < KeyCodeCount && Feed.key[code]) v = 1.0f;
+                if (code <= LastKeyCode && Feed.key[code]) v = 1.0f;
                 continue;
             }
             int c, k;
