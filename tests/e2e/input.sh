@@ -97,6 +97,27 @@ run_probe() {
   wait_for "right button is the secondary" 'alt=1' 'down=0'
   xdotool mouseup 3
 
+  # The hot keys: F1 and F2 flip their modes once per press, F9 and F10
+  # act while held, F11 asks for the full-screen flip, Q with 1 for the
+  # 4:3 window on the 1280 x 1024 screen.
+  xdotool keydown F1
+  wait_for "F1 turns the debug line off" 'debug=0'
+  sleep 0.2
+  wait_for "F1 held does not flip it again" 'debug=0'
+  xdotool keyup F1
+  xdotool key --delay 100 F1
+  wait_for "F1 again turns it back on" 'debug=1'
+  xdotool key --delay 100 F2
+  wait_for "F2 turns screenshot mode on" 'shots=1'
+  xdotool keydown F9 F10 F11
+  wait_for "F9, F10, F11 held" 'wire=1' 'keyv66=1' 'flip=1'
+  xdotool keyup F9 F10 F11
+  wait_for "F9, F10, F11 released" 'wire=0' 'keyv66=0' 'flip=0'
+  xdotool keydown q 1
+  wait_for "Q with 1 asks for a 4:3 window" 'preset=1194x896'
+  xdotool keyup q 1
+  wait_for "preset request ends with the keys" 'preset=0x0'
+
   xdotool keydown F4
   wait_for "F4 asks to quit" 'keyv100=1' 'gamebreak=1'
   xdotool keyup F4

@@ -26,11 +26,13 @@ static void WriteStatus(const std::string& path, int frame) {
     std::fprintf(f,
                  "frame=%d focus=%d keyv0=%d keyv5=%d keyv8=%d keyv10=%d keyv98=%d keyv99=%d keyv100=%d "
                  "up=%.3f right=%.3f start=%.3f button1=%.3f button2=%.3f "
-                 "mx=%.1f my=%.1f down=%d alt=%d held=%d gamebreak=%d\n",
+                 "mx=%.1f my=%.1f down=%d alt=%d held=%d gamebreak=%d "
+                 "debug=%d shots=%d wire=%d keyv66=%d flip=%d preset=%dx%d\n",
                  frame, ASys.Keyv[63], ASys.Keyv[0], ASys.Keyv[5], ASys.Keyv[8], ASys.Keyv[10], ASys.Keyv[98],
                  ASys.Keyv[99], ASys.Keyv[100], ThisGame.Joy(0), ThisGame.Joy(1), ThisGame.Joy(8),
                  ThisGame.Joy(10), ThisGame.Joy(11), t[1], t[2], ThisGame.MouseDown(), ThisGame.MouseDown_Alt(),
-                 ThisGame.MouseHeld(), ThisGame.GameBreak);
+                 ThisGame.MouseHeld(), ThisGame.GameBreak, ThisGame.DebugMode, ThisGame.ScreenshotMode, Wireframe,
+                 ASys.Keyv[66], ASys.FlipFullWanted, ASys.PresetWide, ASys.PresetHigh);
     std::fclose(f);
     std::rename(tmp.c_str(), path.c_str());
 }
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     ASys.ClearInputTables();
 
     ThisGame.MixJoy = 1;
+    ThisGame.DebugMode = 1;
     ThisGame.KeyDefaults();
     FeedFromGLFW = 1;
 
