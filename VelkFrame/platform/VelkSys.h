@@ -18,8 +18,30 @@ public:
     // ---- Renderer (Render.cpp) ----
 
     // ---- Images (Images.cpp) ----
+    // Per-slot numbers of the image table (pixels and frame layout: Images.h).
+    // iFrames: number of frames, -1 = not loaded. At start-up slots 0 to 99
+    // and the screen-grab slot 102 are not loaded; 100, 101, 103, 104 hold 0.
+    int iFrames[105] = {
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        0,  0,  -1, 0,  0};
+    // Display scale: the frame cell's side in pixels / ViewWide at load time.
+    float iSizeScaled[105] = {};
+    // The cell size the image was loaded with.
+    int iFramesSquare[105] = {};
+    // Marks the slots as at start-up (the window start-up calls it).
+    void ResetImageSlots();
+    // Decodes one PNG into a slot: one frame when it is at most `cell` wide,
+    // otherwise a sheet of cell x cell frames re-packed with padded borders.
+    void GetPNG(int slot, const char* path, unsigned cell);
 
     // ---- Pixel buffers and screenshots (Buffers.cpp) ----
+    // Path of the next screenshot, rebuilt by every input poll. Sized for the
+    // longest base directory (4 KB) plus the file name, so it never cuts.
+    char ScreenshotName[4352] = {};
 
     // ---- Input polling (Input.cpp) ----
 

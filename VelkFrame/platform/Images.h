@@ -1,0 +1,34 @@
+// The image slot table: 105 numbered slots, each one square RGBA texture kept
+// in main memory plus the numbers that say how it is cut into frames.
+//
+// The renderer uploads Image[slot] (iSize x iSize pixels) whenever a batch
+// needs it, so the pixels here are the only copy and survive any re-creation
+// of the GL context. Pixel buffers and screen grabs use the same slots.
+//
+// Slots 0 to 99: images loaded from PNG files (also usable as buffers);
+// 100: pixel buffer and screenshot scratch; 101: raw frame read-back;
+// 102: the screen grab; 103, 104: spare. Only 0 to 99 and 102 are drawn.
+//
+// The frame count (iFrames), the display scale (iSizeScaled) and the cell
+// size (iFramesSquare) are members of VelkSys (ASys); see VelkSys.h.
+#pragma once
+
+#include <vector>
+
+constexpr int ImageSlotCount = 105;
+
+// Sheet frames sit in padded cells of (cell + ImageCellPad) pixels, the frame
+// ImageCellPad / 2 pixels in from the padded cell's top-left corner, so that
+// linear filtering never pulls in a neighbouring frame.
+constexpr int ImageCellPad = 8;
+
+// iSize x iSize x 4 bytes (red, green, blue, alpha), rows from the top.
+extern std::vector<unsigned char> Image[ImageSlotCount];
+// Same size as Image; kept transparent (blurred drawing shows nothing).
+extern std::vector<unsigned char> ImageBlur[ImageSlotCount];
+// Frames per texture row (the cell size for a single-frame image).
+extern int iFramesW[ImageSlotCount];
+// Side of one (padded) frame cell in texture coordinates; 1 for one frame.
+extern float iFramesWz[ImageSlotCount];
+// Texture side in pixels; 0 for a slot that never held pixels.
+extern int iSize[ImageSlotCount];
