@@ -32,3 +32,30 @@ extern int iFramesW[ImageSlotCount];
 extern float iFramesWz[ImageSlotCount];
 // Texture side in pixels; 0 for a slot that never held pixels.
 extern int iSize[ImageSlotCount];
+
+// ---- Loading steps, shared by GetPNG and the tests ----
+
+// Magenta (r > 250, g < 5, b > 250) or cyan (r < 5, g > 250, b > 250).
+bool IsKeyPixel(const unsigned char* px);
+// Side of the square texture for a sheet `columns` cells wide: at least 64,
+// rounded up to a power of two up to 2048, left as it is above that.
+int SheetTextureSide(int columns, int cell);
+// Gives every transparent texel (away from the texture's outer edge) the
+// average colour of its opaque 3 x 3 neighbours, or black; alpha stays 0.
+void EdgeFill(unsigned char* tex, int side);
+// Installs decoded RGBA pixels (w x h) into slot 0 to 99 as one frame or as a
+// sheet of cell x cell frames. Returns 1 when loaded; 0 when refused (logged;
+// the slot is left not loaded).
+int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, unsigned cell,
+                 float viewWide);
+
+// ---- Read-back steps (Buffers.cpp) ----
+
+// Side of the screen-grab texture for a w x h framebuffer: the smallest power
+// of two from 64 to 4096 that holds both; 0 when none does.
+int GrabTextureSide(int w, int h);
+// Copies the read-back in slot 101 (w x h, rows from the bottom) upright and
+// centred into slot 102, which must already have GrabTextureSide's size.
+void PlaceGrab(int w, int h);
+// Copies the read-back in slot 101 upright into slot 100 (both w x h).
+void FlipReadBack(int w, int h);
