@@ -105,10 +105,35 @@ public:
     void SetWindow(int w, int h);
 
     // ---- Images and sprite sheets (Images.cpp) ----
+    // Loads "<home>/Data/<GameNum>/<name>.png" (".png" is not added when the
+    // name already ends in .png, .Png or .PNG) into image slot 0 to 99: one
+    // frame when the picture is at most `cell` wide, else a sheet of
+    // cell x cell frames numbered in reading order.
+    void LoadImg(int slot, string name, int cell);
+    void LoadImgFull(int slot, string name, int cell);
+    // A font: a sheet of 32-pixel glyphs (frame = code - 32), which then
+    // becomes the font that Text draws with.
+    void LoadFont(int slot, string name);
+    string ImagePath(const string& name, const char* label);
 
     // ---- Text (Text.cpp) ----
 
     // ---- Pixel buffers and screenshots (Buffers.cpp) ----
+    // A buffer is an image slot (0 to 100) painted pixel by pixel in main
+    // memory and drawn like a single-frame image; changes show from the next
+    // render on. Coordinates are buffer pixels from the top left.
+    void CreateBuffer(int slot, int n);  // blank n x n, all (0, 0, 0, 0)
+    void BufferCLS(int slot);
+    void BufferFill(int slot, int r, int g, int b, int a);
+    // Line and plot use the current (bottom) colour and alpha; the line writes
+    // pixels as they are, the plot blends one pixel and makes it opaque.
+    void BufferLine(int slot, float x1, float y1, float x2, float y2);
+    void BufferPlot(int slot, float x, float y);
+    // Copies frame `frame` of sheet `src` to (x, y); transparent texels skip.
+    void BufferTile(int dest, int src, float x, float y, int frame);
+    void CopyBuffer();      // grabs the current picture into slot 102
+    void DrawBuffer();      // draws the last grab over the whole screen
+    void TakeScreenshot();  // saves the current picture as a PNG now
 
     // ---- Input queries (Input.cpp) ----
 
