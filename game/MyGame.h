@@ -109,6 +109,7 @@ public:
     // ---- Options (Options.cpp) ----
 
     // ---- Key redefinition (Redefine.cpp) ----
+    void KeyDefaults();
 
     // ---- Player name and scoreboards (Scoreboards.cpp) ----
 

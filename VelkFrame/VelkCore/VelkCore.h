@@ -138,8 +138,59 @@ public:
     void TakeScreenshot();  // saves the current picture as a PNG now
 
     // ---- Input queries (Input.cpp) ----
+    int FakeMills = 0;
+    void PollInput(int invertY);
+    float MouseX();
+    float MouseY();
+    float MouseX(int i);
+    float MouseY(int i);
+    float TouchX() { return MouseX(); }
+    float TouchY() { return MouseY(); }
+    float TouchX(int i) { return MouseX(i); }
+    float TouchY(int i) { return MouseY(i); }
+    int MouseDown();
+    int MouseDown(int i);
+    int TouchDown() { return MouseDown(); }
+    int TouchDown(int i) { return MouseDown(i); }
+    int MouseDown_Alt();
+    int MouseDown_Alt(int i);
+    int TouchDown_Alt() { return MouseDown_Alt(); }
+    int TouchDown_Alt(int i) { return MouseDown_Alt(i); }
+    int MouseHeld();
+    int MouseHeld(int i);
+    int TouchHeld() { return MouseHeld(); }
+    int TouchHeld(int i) { return MouseHeld(i); }
+    int mdall();
+    int MouseIn(float x, float y, float w, float h);
+    int MouseIn_Centered(float cx, float cy, float w, float h);
+    int MouseIn_Radius(float cx, float cy, float r);
+    int Button(int image, float x, float y, int frame);
+    void BumpCursor();
+    int JoyDown(int b);
+    int JoyDown(int b, int c);
+    float JoyAxis(int a);
+    float JoyAxis(int a, int c);
+    float StickX();
+    float StickY();
+    // Loop and drawing members the poll and Button use. They belong to the
+    // loop and drawing code and are declared here only until those parts
+    // arrive; drop these lines when they do.
+    int GameBreak = 0;
+    int UpdateSec = 0;
+    int UpdateCount = 0;
+    int Mills();
+    void DrawImg(int img, float x, float y, int frame);
 
     // ---- Action keys and bindings (Keys.cpp) ----
+    int PlayKey(int slot);
+    int PlayKeyAll(int slot) { return PlayKey(slot); }
+    float Joy(int action);
+    void SetKey(int action, int code);
+    int KeyValue(int action, int slot);
+    void FlushKeys();
+    void LockForGet();
+    int GetKey();
+    string KeyName(int code);
 
     // ---- Sound effects (Audio.cpp) ----
 
