@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Runtime.h"
+
 using std::string;
 
 class VelkCore {
@@ -25,6 +27,8 @@ public:
     int MixJoy = 0;
 
     // ---- Main loop and timing (Loop.cpp) ----
+    int Mills();
+    int StartTick();
 
     // ---- Drawing (Draw.cpp) ----
 
@@ -59,6 +63,19 @@ public:
     void MusicPan(float pan);
 
     // ---- Random numbers (Random.cpp) ----
+    // The seeded stream (SeedRnd, Rnd, Rand) rebuilds the same sequence from
+    // the same seed; the time stream (tRnd, tRand) mixes in the clock and never
+    // disturbs the seeded one. State: the vRand_ globals (Runtime.h).
+    void SeedRnd();
+    void SeedRnd(int seed);
+    float Rnd(float hi);
+    float Rnd(float lo, float hi);
+    int Rand(float hi);
+    int Rand(float lo, float hi);
+    float tRnd(float hi);
+    float tRnd(float lo, float hi);
+    int tRand(float hi);
+    int tRand(float lo, float hi);
 
     // ---- Maths and collision (Maths.cpp) ----
 
