@@ -193,8 +193,24 @@ public:
     string KeyName(int code);
 
     // ---- Sound effects (Audio.cpp) ----
+    float SFXVol = 1.0f;  // effects volume 0..1, set by the main loop from the settings
+    void LoadSFX(int n);
+    void LoadSFX(int slot, string name);
+    void PlaySFX(int slot);
+    void PlaySFX(int slot, float pitch);
+    void PlaySFX(int slot, float pitch, float vol);
+    void PlaySFX(int slot, float pitch, float vol, float pan);
+    void PlaySFX(int slot, float pitch, float vol, float pan, int loop);
 
     // ---- Music (Music.cpp) ----
+    float MusicVol = 1.0f;  // music volume 0..1, set by the main loop from the settings
+    void PlayMusic(string name);
+    void PlayMusic(string name, int loop);
+    void StopMusic();
+    void MusicHandler();
+    void MusicPitch(float pitch);
+    void MusicVolume(float volume);
+    void MusicPan(float pan);
 
     // ---- Random numbers (Random.cpp) ----
     // The seeded stream (SeedRnd, Rnd, Rand) rebuilds the same sequence from

@@ -141,8 +141,25 @@ public:
     void InitKeyNames();
 
     // ---- Audio device and effects (Audio.cpp) ----
+    // The audio halves of SysInit and Close: device, context, the 32 sources,
+    // the music buffers and the listener; and their release.
+    void AudioInit();
+    void AudioClose();
+    void GetWAV(int slot, const char* path);
+    void PlayWAV(int slot, float pitch, float volume, float pan, int loop);
 
     // ---- Music streams (Music.cpp) ----
+    void PlayMusic_Wav_Sys(const char* path, int loop);
+    void PlayMusic_Ogg_Sys(const char* path, int loop);
+    void BufferMusic_Wav_Sys();
+    void BufferMusic_Ogg_Sys();
+    void StopMusicSys();
+    void HandleMusicSys();
+    // Stream settings; each clamps to its range and is heard at the next service.
+    void MusicPitchSys(float pitch);
+    void MusicVolumeSys(float volume);
+    void MusicPanSys(float pan);
+    void MusicMasterSys(float volume);
 
     // ---- Files (Files.cpp) ----
 
