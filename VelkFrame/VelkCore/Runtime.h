@@ -17,3 +17,9 @@ int vRand_Draw();
 float vRand_Scale(int raw, float lo, float hi);
 // The whole number Rand(lo, hi) gives for a raw value: lo to hi, both included.
 int vRand_ScaleInt(int raw, float lo, float hi);
+
+// ---- Strings, numbers and dates (Strings.cpp) ----
+// Index of the scratch-ring buffer (VelkCore::Tempstr) used last, 0..29.
+extern int TempstrUse;
+// What iniLeft, iniRight and Split return for a missing field.
+constexpr char VelkNoField[] = "-=+=-";

@@ -228,8 +228,81 @@ public:
     int tRand(float lo, float hi);
 
     // ---- Maths and collision (Maths.cpp) ----
+    // Degrees, 0 up the screen and 90 right: a unit step along heading a is
+    // (Sin(a), -Cos(a)). -3717 in LastColPoint means "no contact point".
+    float LastColPointX = -3717.0f;
+    float LastColPointY = -3717.0f;
+    float Sin(float deg);
+    float Cos(float deg);
+    float Atan2(float y, float x);
+    float Atan2(float x1, float y1, float x2, float y2);
+    float aTan2(float y, float x) { return Atan2(y, x); }
+    float aTan2(float x1, float y1, float x2, float y2) { return Atan2(x1, y1, x2, y2); }
+    float Mod(float a, float b);
+    float Abs(float v);
+    int Abs(int v);
+    float Dist(float x1, float y1, float x2, float y2);
+    float Pyth(float a, float b);
+    float WhichWayDoIGo(float from, float to);
+    float WhichWayDoIGo(float from, float to, float lo, float hi);
+    int SpiralAt(int x, int y, int w, int h);
+    int Collide_Point_Circle(float px, float py, float cx, float cy, float r);
+    int Collide_Circle_Circle(float x1, float y1, float r1, float x2, float y2, float r2);
+    int Collide_Line_Line(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                          float y4);
+    int Collide_Rect_Rect(float x1, float y1, float w1, float h1, float x2, float y2, float w2,
+                          float h2);
+    int Collide_Rect_Rect_Complex(float x1, float y1, float w1, float h1, float x2, float y2,
+                                  float w2, float h2);
 
     // ---- Strings, numbers and dates (Strings.cpp) ----
+    // Scratch ring: each user takes the next of the 30 buffers, so a pointer
+    // into it stays valid for 29 further uses. TempstrUse (Runtime.h) is the
+    // buffer used last.
+    char Tempstr[30][16384] = {};
+    // Takes the next ring buffer, clears its first 1023 bytes and returns it.
+    char* NextTempstr();
+    // printf-style into the next ring buffer; results past 16383 characters are cut.
+    char* fstr(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void tstr(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    string Hex(int v);
+    int HexToInt(const string& s);
+    string Bin(int v);
+    int BinToInt(const string& s);
+    int StrToInt(const string& s);
+    int ToInt(const string& s) { return StrToInt(s); }
+    char Char64(int v);
+    char Char64b(int v);
+    int Int64(char ch);
+    string Char64x4(long v);
+    int Int64x4(const char* s);
+    long SixDigitString(const string& s);
+    string SixDigitString(long a);
+    string SixDigitString(long a, long b);
+    string SixDigitString(long a, long b, long c);
+    char* nth(int n);
+    string Left(const string& s, int n);
+    string Right(const string& s, int n);
+    string Mid(const string& s, int start, int len);
+    string Trim(const string& s);
+    string Strip(const string& s);
+    string LeftPad(const string& s, unsigned n, char c);
+    string RightPad(const string& s, unsigned n, char c);
+    string iniLeft(const string& s);
+    string iniRight(const string& s);
+    string Split(const string& s, char sep, int n);
+    int SplitCount(const string& s, char sep);
+    int Date_Day();
+    int Date_Month();
+    int Date_Year();
+    int Time_Hour();
+    int Time_Minute();
+    int Time_Second();
+    string Date_str();
+    string Time_str();
+    string DateTime_str();
+    string DateTime_file();
+    string DateTime_fileb();
 
     // ---- Binary files (Files.cpp) ----
 
