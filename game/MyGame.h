@@ -11,6 +11,18 @@ class MyGame : public VelkCore {
 public:
     // ---- Launch and loop (Launch.cpp) ----
     void Launch(const char* path);
+    int LastMouseDown = 0;
+    int PrevUpdateTick = 0;
+    int UpdateTick = 0;
+    float FrameScale = 0;       // this update's elapsed time in 60 Hz frames
+    float vscrWide = 0;         // virtual screen size written back by each render
+    float vscrHigh = 0;
+    void GameLoop();
+    void KeepAlive();
+    void Update();
+    void Render();
+    void Loader();
+    void LoadingScreen();
 
     // ---- Game state (State.cpp) ----
 
@@ -21,6 +33,7 @@ public:
     // ---- Particles and score numbers (Particles.cpp) ----
 
     // ---- Game flow (Flow.cpp) ----
+    void LoopTarget();
 
     // ---- Save files (SaveFiles.cpp) ----
 
@@ -38,3 +51,7 @@ public:
 };
 
 extern MyGame ThisGame;
+
+// One pass of the main loop on ThisGame, for code that must keep the
+// window alive while it works.
+void Heartbeat();

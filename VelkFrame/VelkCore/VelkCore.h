@@ -14,6 +14,12 @@ using std::string;
 class VelkCore {
 public:
     // ---- Identity and lifetime (Lifetime.cpp) ----
+    // Starts the framework: banner, clocks, window, renderer. A program that
+    // cannot open even its first window says why on stderr and exits with 1.
+    void Begin(int gameNumber, string title);
+    void Terminate();
+    void SetTitle(string title);
+    string GetTitle();
     char GameTitle[1024] = {};
     int GameNum = 0;
     int GameVersion = 0;
@@ -25,8 +31,78 @@ public:
     int MixJoy = 0;
 
     // ---- Main loop and timing (Loop.cpp) ----
+    int NextUpdate = 0;
+    int NextRender = 0;
+    int GameBreak = 0;
+    int LoadTo = 0;
+    int UpdateSec = 0;
+    int UpdateCount = 0;
+    int RenderSec = 0;
+    int RenderCount = 0;
+    float SFXVol = 0;
+    float MusicVol = 0;
+    int Mills();
+    int StartTick();
+    void Rest(int ms);
 
     // ---- Drawing (Draw.cpp) ----
+    // Virtual screen as of the last render tick, truncated, and the
+    // framebuffer size in pixels.
+    int ScreenWide = 0;
+    int ScreenHigh = 0;
+    int RealW = 0;
+    int RealH = 0;
+    int PolyCountR = 0;          // triangles drawn by the last render pass
+    float OverscanAmount = 0;    // fraction the render pass shrinks the picture by
+    void ResetDraw();
+    void SetSize(float s);
+    void SetSize(float sx, float sy);
+    void SetRot(float r);
+    void SetLineThickness(float t);
+    void Thick(float t) { SetLineThickness(t); }
+    void Width(float t) { SetLineThickness(t); }
+    void SetLineWidth(float t) { SetLineThickness(t); }
+    void SetLineThick(float t) { SetLineThickness(t); }
+    void SetCol(float r, float g, float b);
+    void SetCol(float r, float g, float b, float a);
+    void Alpha(float a);
+    void SetAlpha(float a) { Alpha(a); }
+    void SetGradient(float r1, float g1, float b1, float a1, float r2, float g2, float b2, float a2);
+    void Ink(int n);
+    void InkRot(float h) { HSV2RGB(h, 1, 1); }
+    void InkRot(float h, float s) { HSV2RGB(h, s, 1); }
+    void InkRot(float h, float s, float v) { HSV2RGB(h, s, v); }
+    void HSV2RGB(double h, double s, double v);
+    void SetBlend(int mode);
+    void SetFont(int slot);
+    void Smooth(int n);
+    void SetSmooth(int n) { Smooth(n); }
+    void CLS(float r, float g, float b);
+    void SetCLS(float r, float g, float b) { CLS(r, g, b); }
+    void FadeCLS(float r, float g, float b, float f);
+    void SetCLSRot(float h, float lo, float hi);
+    void CLSGradient(float r1, float g1, float b1, float a1, float r2, float g2, float b2, float a2);
+    void Rect(float x, float y, float w, float h);
+    void Rect(float x, float y, float s) { Rect(x, y, s, s); }
+    void Plot(float x, float y) { Rect(x, y, 1, 1); }
+    void Rect_UL(float x, float y, float s) { Rect(x + s / 2, y + s / 2, s, s); }
+    void Rect_UL(float x, float y, float w, float h) { Rect(x + w / 2, y + h / 2, w, h); }
+    void Oval(float x, float y, float w, float h);
+    void Oval(float x, float y, float r) { Oval(x, y, 2 * r, 2 * r); }
+    void Circle(float x, float y, float r) { Oval(x, y, 2 * r, 2 * r); }
+    void Oval_UL(float x, float y, float w, float h) { Oval(x + w / 2, y + h / 2, w, h); }
+    void Oval_UL(float x, float y, float r) { Oval(x + r, y + r, 2 * r, 2 * r); }
+    void Circle_UL(float x, float y, float r) { Oval(x + r, y + r, 2 * r, 2 * r); }
+    void Fan(float x, float y, float r);
+    void Quad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4);
+    void FullTri(float x1, float y1, float x2, float y2, float x3, float y3);
+    void Tri(float x, float y, float w, float h);
+    void Tri_Fix(float x, float y, float w, float h, float f);
+    void Line(float x1, float y1, float x2, float y2);
+    void BufferGame();
+    void RenderGame(float& width, float& height);
+    void FlipFullscreen();
+    void SetWindow(int w, int h);
 
     // ---- Images and sprite sheets (Images.cpp) ----
     // Loads "<home>/Data/<GameNum>/<name>.png" (".png" is not added when the
