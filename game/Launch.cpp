@@ -14,6 +14,17 @@ float DegSin(float deg) { return static_cast<float>(std::sin(deg * 0.0174532925)
 void Heartbeat() { ThisGame.KeepAlive(); }
 
 void MyGame::Launch(const char* path) {
+    SetHome(path);
+    Begin(558, "Tiny Quellor");
+    GameVersion = 1;
+    Smooth(0);
+    LoadTo = 1;
+    NextUpdate = 0;
+    NextRender = 0;
+    GameLoop();
+}
+
+void MyGame::SetHome(const char* path) {
     // The base directory is everything before the last separator of the
     // program's path, so the game finds Data/558 and writes its files beside
     // the executable wherever it was started from. A path longer than home
@@ -26,13 +37,6 @@ void MyGame::Launch(const char* path) {
         std::strncpy(home, dir.c_str(), sizeof home - 1);
         home[sizeof home - 1] = 0;
     }
-    Begin(558, "Tiny Quellor");
-    GameVersion = 1;
-    Smooth(0);
-    LoadTo = 1;
-    NextUpdate = 0;
-    NextRender = 0;
-    GameLoop();
 }
 
 void MyGame::GameLoop() {
@@ -99,14 +103,28 @@ void MyGame::Update() {
 void MyGame::Render() { RenderGame(vscrWide, vscrHigh); }
 
 void MyGame::Loader() {
-    // Steps with an action count as work done even where that action lives
-    // elsewhere, so the loader keeps its length of 70 updates.
-    int did = 0;
-    int step = LoadTo;
-    if (step == 1 || step == 2 || step == 3 || step == 4) did = 1;
-    if (step >= 43 && step <= 52) did = 1;
-    if (step == 60) did = 1;
-    if (step >= 61 && step <= 69) did = 1;
+    // One asset per update behind the loading screen; steps 5 to 42 let the
+    // logo wave play. A step whose action is a sound or the backdrop counts
+    // as work done, so the loader always runs its 70 updates.
+    int did = 1;
+    switch (LoadTo) {
+        case 1: LoadFont(51, "entplain"); break;
+        case 2: LoadImg(60, "VelkLogo", 32); break;
+        case 3: break;   // sound effect 95
+        case 4: break;   // play effect 95
+        case 43: LoadImgFull(50, "icons", 64); break;
+        case 44: LoadImgFull(55, "particles", 32); break;
+        case 45: break;  // sound effect 1
+        case 46: LoadImgFull(52, "options", 32); break;
+        case 47: break;  // sound effect 99
+        case 48: break;  // sound effect 98
+        case 49: LoadImg(53, "menu", 504); break;
+        case 50: LoadImg(54, "logo", 1024); break;
+        case 51: break;  // pixel buffer 56, 1024 wide
+        case 52: break;  // the play backdrop
+        case 60: LoadImgFull(0, "gfx", 32); break;
+        default: did = (LoadTo >= 61 && LoadTo <= 69) ? 1 : 0; break;  // 61-69: effects 10 to 18
+    }
     LoadTo += 1;
     LoadingScreen();
     if (LoadTo > 60 && did == 0) LoadTo = 0;
@@ -127,7 +145,7 @@ void MyGame::LoadingScreen() {
                 if (a > 135) k = 0.5f;
                 if (k >= 0.5f) {
                     SetSize(k);
-                    (void)frame;
+                    DrawImg(60, c * 16 + (vscrWide / 2 - 200), r * 16 + (vscrHigh / 2 - 400 * k), frame);
                 }
             }
         }

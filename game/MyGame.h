@@ -11,6 +11,8 @@ class MyGame : public VelkCore {
 public:
     // ---- Launch and loop (Launch.cpp) ----
     void Launch(const char* path);
+    // home = the program path up to its last "/" or "\\", or "." without one.
+    void SetHome(const char* path);
     int LastMouseDown = 0;
     int PrevUpdateTick = 0;
     int UpdateTick = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CoreGlobals.h"
+#include "Images.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -220,6 +221,56 @@ void VelkCore::Line(float x1, float y1, float x2, float y2) {
     float p = a + 90, m = a - 90;
     Quad(x1 + t * DegSin(p), y1 - t * DegCos(p), x2 + t * DegSin(p), y2 - t * DegCos(p),
          x2 + t * DegSin(m), y2 - t * DegCos(m), x1 + t * DegSin(m), y1 - t * DegCos(m));
+}
+
+namespace {
+// A slot outside the table is treated as not loaded rather than read past
+// the table's end.
+bool Loaded(int img) { return img >= 0 && img < ImageSlotCount && ASys.iFrames[img] != -1; }
+
+void ImageRecord(int code, int img, float x, float y, int frame) {
+    double* r = ASys.NewRecord();
+    if (!r) return;
+    r[0] = code;
+    r[1] = x - static_cast<float>(rw2);
+    r[2] = y - static_cast<float>(rh2);
+    r[3] = ASys.TargetScale * ASys.DrawSet[11];
+    r[4] = ASys.TargetScale * ASys.DrawSet[12];
+    r[28] = img;
+    r[29] = frame;
+    Close(r);
+}
+}  // namespace
+
+void VelkCore::DrawImg(int img, float x, float y, int frame) {
+    if (Loaded(img)) ImageRecord(11, img, x, y, frame);
+}
+
+void VelkCore::DrawBlur(int img, float x, float y, int frame) {
+    if (!Loaded(img)) {
+        ASys.Debuglog(ASys.fstrSys("Missing Image %i", img));
+        return;
+    }
+    ImageRecord(13, img, x, y, frame);
+}
+
+void VelkCore::QuadImg(int img, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                       float y4, int frame) {
+    if (!Loaded(img)) {
+        ASys.Debuglog(ASys.fstrSys("Missing Image %i", img));
+        return;
+    }
+    double* r = ASys.NewRecord();
+    if (!r) return;
+    const float xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    r[0] = 12;
+    for (int i = 0; i < 4; ++i) {
+        r[1 + 2 * i] = xy[2 * i] - static_cast<float>(rw2);
+        r[2 + 2 * i] = xy[2 * i + 1] - static_cast<float>(rh2);
+    }
+    r[28] = img;
+    r[29] = frame;
+    Close(r);
 }
 
 void VelkCore::BufferGame() {

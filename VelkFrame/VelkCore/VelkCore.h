@@ -99,6 +99,14 @@ public:
     void Tri(float x, float y, float w, float h);
     void Tri_Fix(float x, float y, float w, float h, float f);
     void Line(float x1, float y1, float x2, float y2);
+    // Image commands record only for a loaded slot (0 to 104).
+    void DrawImg(int img, float x, float y) { DrawImg(img, x, y, 0); }
+    void DrawImg(int img, float x, float y, int frame);
+    void DrawImg(int img, float x, float y, int frame, float /*extra*/) { DrawImg(img, x, y, frame); }
+    void DrawBlur(int img, float x, float y) { DrawBlur(img, x, y, 0); }
+    void DrawBlur(int img, float x, float y, int frame);
+    void QuadImg(int img, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,
+                 int frame);
     void BufferGame();
     void RenderGame(float& width, float& height);
     void FlipFullscreen();

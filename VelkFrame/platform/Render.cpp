@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "Images.h"
 #include "Render.h"
 #include "VelkSys.h"
 
@@ -49,8 +50,8 @@ void Upload(int w, int h, const unsigned char* pixels) {
     ++TextureUploads;
 }
 
-// Opens a batch for the key unless the open one can take the command.
-// Returns 0 when the texture has no pixels to upload.
+// Opens a batch for the key (-2 plain shapes, a slot, or 200 + slot for the
+// blurred copy) unless the open one can take the command.
 void OpenBatch(int key) {
     if (TexUse == key && TriCount <= 50000) return;
     EndBatch();
@@ -58,7 +59,37 @@ void OpenBatch(int key) {
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<float>(RenderMode));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<float>(RenderMode));
     if (key == -2) Upload(8, 8, WhiteBlock.data());
+    else if (key >= 200) Upload(iSize[key - 200], iSize[key - 200], ImageBlur[key - 200].data());
+    else Upload(iSize[key], iSize[key], Image[key].data());
     TriCount = 0;
+}
+
+// The slot of an image record when it can be drawn, else -1. An unloaded
+// slot, or one whose pixels do not fill its texture side, is skipped; a
+// frame out of range is drawn (and stored back) as frame 0.
+int DrawableSlot(double* d, bool blur, int highest) {
+    double sd = d[28];
+    if (!(sd >= 0 && sd < ImageSlotCount)) return -1;
+    int slot = static_cast<int>(sd);
+    if (slot > highest && slot != 102) return -1;
+    if (ASys.iFrames[slot] < 0 || iSize[slot] <= 0) return -1;
+    size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;
+    if ((blur ? ImageBlur[slot] : Image[slot]).size() < need) return -1;
+    double f = d[29];
+    if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[29] = 0;
+    return slot;
+}
+
+// Texture cell of the record's frame: s0, t0, s1, t1.
+void Cell(const double* d, int slot, float out[4]) {
+    int f = static_cast<int>(d[29]);
+    int across = iFramesW[slot] > 0 ? iFramesW[slot] : 1;
+    int col = f % across, row = f / across;
+    float z = iFramesWz[slot];
+    out[0] = z * col;
+    out[1] = z * row;
+    out[2] = out[0] + z;
+    out[3] = out[1] + z;
 }
 
 void Reserve(int n) {
@@ -197,6 +228,56 @@ void VelkSys::RenderFan(int base) {
     Rim(d, static_cast<float>(d[18]), true);
 }
 
+namespace {
+void ImageFrame(int base, bool blur) {
+    double* d = DrawR + base;
+    int slot = DrawableSlot(d, blur, 99);
+    if (slot < 0) return;
+    OpenBatch(blur ? 200 + slot : slot);
+    Reserve(6);
+    float hw = static_cast<float>(ASys.iSizeScaled[slot] * d[3]);
+    float hh = static_cast<float>(ASys.iSizeScaled[slot] * d[4]);
+    float c[4][2], st[4];
+    Corners(d, hw, hh, c);
+    Cell(d, slot, st);
+    Colour B = Bottom(d), T = Top(d);
+    // The lower edge (c[0], c[1]) shows the bottom row of the frame.
+    Emit(st[0], st[3], B, c[0][0], c[0][1]);
+    Emit(st[2], st[3], B, c[1][0], c[1][1]);
+    Emit(st[2], st[1], T, c[2][0], c[2][1]);
+    Emit(st[0], st[3], B, c[0][0], c[0][1]);
+    Emit(st[2], st[1], T, c[2][0], c[2][1]);
+    Emit(st[0], st[1], T, c[3][0], c[3][1]);
+    CountQuad();
+}
+}  // namespace
+
+void VelkSys::RenderImage(int base) { ImageFrame(base, false); }
+
+void VelkSys::RenderImageBlur(int base) { ImageFrame(base, true); }
+
+void VelkSys::RenderQuadImage(int base) {
+    double* d = DrawR + base;
+    // The screen grab cannot be drawn on four points.
+    double sd = d[28];
+    if (sd > 99) return;
+    int slot = DrawableSlot(d, false, 99);
+    if (slot < 0) return;
+    OpenBatch(slot);
+    Reserve(6);
+    float st[4], p[8];
+    Cell(d, slot, st);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[1 + i]);
+    Colour B = Bottom(d), T = Top(d);
+    Emit(st[0], st[1], B, p[0], p[1]);
+    Emit(st[2], st[1], B, p[2], p[3]);
+    Emit(st[2], st[3], T, p[4], p[5]);
+    Emit(st[0], st[1], B, p[0], p[1]);
+    Emit(st[2], st[3], T, p[4], p[5]);
+    Emit(st[0], st[3], T, p[6], p[7]);
+    CountQuad();
+}
+
 void VelkSys::RenderSys(float overscan) {
     if (!window) return;
     RenderMode = DrawSet[49] == 1 ? GL_LINEAR : GL_NEAREST;
@@ -263,6 +344,9 @@ void VelkSys::RenderSys(float overscan) {
             case 3: RenderOval(base); break;
             case 5: RenderFan(base); break;
             case 6: RenderTri(base); break;
+            case 11: RenderImage(base); break;
+            case 12: RenderQuadImage(base); break;
+            case 13: RenderImageBlur(base); break;
             case 50: {
                 EndBatch();
                 TexUse = -1;

@@ -49,6 +49,9 @@ public:
     void RenderOval(int base);
     void RenderFan(int base);
     void RenderTri(int base);
+    void RenderImage(int base);
+    void RenderQuadImage(int base);
+    void RenderImageBlur(int base);
 
     // ---- Images (Images.cpp) ----
     // Per-slot numbers of the image table (pixels and frame layout: Images.h).

@@ -47,6 +47,7 @@ int VelkSys::SysInit(const char* title) {
         return 0;
     }
     WhiteBlock.assign(256, 255);
+    ResetImageSlots();
     isFullscreen = 0;
     // A small first window, so that a GL context exists early.
     if (!SetScreen(256, 128)) {
