@@ -35,33 +35,47 @@ int SheetTextureSide(int columns, int cell) {
     return t;
 }
 
-void EdgeFill(unsigned char* tex, int t) {
+void EdgeFill(unsigned char* tex, int t, int usedW, int usedH) {
     // Transparent texels next to a sprite take the average colour of their
     // opaque neighbours, so linear filtering at a frame's edge blends towards
     // the sprite's own colour instead of towards black. Only opaque texels are
     // averaged and only transparent ones change, so the visiting order does
     // not matter.
+    // Texels right of usedW or below usedH are (0, 0, 0, 0) with no opaque
+    // neighbour: the fill would leave them as they are, so they are skipped.
+    const int endX = usedW + 1 < t - 1 ? usedW + 1 : t - 1;
+    const int endY = usedH + 1 < t - 1 ? usedH + 1 : t - 1;
+    if (endX < 2 || endY < 2) return;
     const size_t stride = size_t(t) * 4;
-    for (int y = 1; y < t - 1; ++y) {
+    // Sums of the 3 x 3 neighbourhood are built from column sums of three
+    // rows (red, green, blue, count of opaque texels), then three columns:
+    // far fewer loads than visiting nine neighbours per texel.
+    std::vector<int> col(size_t(endX + 1) * 4);
+    for (int y = 1; y < endY; ++y) {
+        const unsigned char* up = tex + size_t(y - 1) * stride;
+        const unsigned char* mid = up + stride;
+        const unsigned char* down = mid + stride;
+        for (int x = 0; x <= endX; ++x) {
+            int* v = &col[size_t(x) * 4];
+            v[0] = v[1] = v[2] = v[3] = 0;
+            for (const unsigned char* q : {up + x * 4, mid + x * 4, down + x * 4}) {
+                const int on = q[3] != 0;
+                v[0] += q[0] * on;
+                v[1] += q[1] * on;
+                v[2] += q[2] * on;
+                v[3] += on;
+            }
+        }
         unsigned char* row = tex + size_t(y) * stride;
-        for (int x = 1; x < t - 1; ++x) {
+        for (int x = 1; x < endX; ++x) {
             unsigned char* px = row + size_t(x) * 4;
             if (px[3] != 0) continue;
-            int r = 0, g = 0, b = 0, n = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                const unsigned char* q = px + dy * long(stride) - 4;
-                for (int dx = 0; dx < 3; ++dx, q += 4) {
-                    if (q[3] == 0) continue;
-                    r += q[0];
-                    g += q[1];
-                    b += q[2];
-                    ++n;
-                }
-            }
+            const int* a = &col[size_t(x - 1) * 4];
+            const int n = a[3] + a[7] + a[11];
             if (n) {
-                px[0] = (unsigned char)(r / n);
-                px[1] = (unsigned char)(g / n);
-                px[2] = (unsigned char)(b / n);
+                px[0] = (unsigned char)((a[0] + a[4] + a[8]) / n);
+                px[1] = (unsigned char)((a[1] + a[5] + a[9]) / n);
+                px[2] = (unsigned char)((a[2] + a[6] + a[10]) / n);
             } else {
                 px[0] = px[1] = px[2] = 0;
             }
@@ -153,7 +167,9 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
             }
         }
     }
-    EdgeFill(tex, t);
+    // Everything copied lies within perRow padded cells across and
+    // rowsNeeded down; the rest of the texture is still all zeros.
+    EdgeFill(tex, t, perRow * p, rowsNeeded * p);
 
     sys.iFrames[slot] = frames;
     iFramesW[slot] = perRow;

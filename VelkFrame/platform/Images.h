@@ -42,7 +42,9 @@ bool IsKeyPixel(const unsigned char* px);
 int SheetTextureSide(int columns, int cell);
 // Gives every transparent texel (away from the texture's outer edge) the
 // average colour of its opaque 3 x 3 neighbours, or black; alpha stays 0.
-void EdgeFill(unsigned char* tex, int side);
+// Texels at x >= usedW or y >= usedH must all be (0, 0, 0, 0) (so that only
+// the used corner needs visiting); pass the side for both to visit all.
+void EdgeFill(unsigned char* tex, int side, int usedW, int usedH);
 // Installs decoded RGBA pixels (w x h) into slot 0 to 99 as one frame or as a
 // sheet of cell x cell frames. Returns 1 when loaded; 0 when refused (logged;
 // the slot is left not loaded).

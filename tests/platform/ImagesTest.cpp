@@ -118,7 +118,7 @@ TEST(ImageSheet, EdgeFillAveragesOpaqueNeighboursAndSkipsTheOuterEdge) {
     set(2, 2, {201, 30, 0, 9});
     set(3, 3, {7, 7, 7, 0});  // outer edge: never changed
     set(0, 3, {9, 9, 9, 0});
-    EdgeFill(tex.data(), 4);
+    EdgeFill(tex.data(), 4, 4, 4);
     EXPECT_EQ(at(1, 1), (Rgba{150, 15, 25, 0}));  // (100 + 201) / 2 whole
     EXPECT_EQ(at(2, 1), (Rgba{201, 30, 0, 0}));
     EXPECT_EQ(at(2, 2), (Rgba{201, 30, 0, 9}));   // opaque: untouched
