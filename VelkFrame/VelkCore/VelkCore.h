@@ -127,6 +127,21 @@ public:
     string ImagePath(const string& name, const char* label);
 
     // ---- Text (Text.cpp) ----
+    // Advance width plus one of each glyph in font pixels, by code - 32.
+    static const int fontw[132];
+    // Draws a string from the font (FontImage), glyph centres on the line
+    // through y; align 0 starts the text at x, 1 centres it, 2 ends it there.
+    // Follows colour, alpha, size and rotation. `extra` has no effect.
+    void Text(float x, float y, const char* s, float align = 0, float extra = 1);
+    void Text(float x, float y, const string& s, float align = 0, float extra = 1);
+    // One character; its alignment defaults to 1.
+    void Text(float x, float y, char c, float align = 1, float extra = 1);
+    // Widths in virtual pixels at the current size; codes below 32 (and 128
+    // to 255, read as negative) count 0.
+    float StringWidth(const char* s);
+    float StringWidth(const string& s);
+    float StringWidth(char c);
+    float CharWidth(char c);
 
     // ---- Pixel buffers and screenshots (Buffers.cpp) ----
     // A buffer is an image slot (0 to 100) painted pixel by pixel in main
