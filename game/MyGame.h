@@ -11,16 +11,98 @@ class MyGame : public VelkCore {
 public:
     // ---- Launch and loop (Launch.cpp) ----
     void Launch(const char* path);
+    // home = the program path up to its last "/" or "\\", or "." without one.
+    void SetHome(const char* path);
+    int LastMouseDown = 0;
+    int PrevUpdateTick = 0;
+    int UpdateTick = 0;
+    float FrameScale = 0;       // this update's elapsed time in 60 Hz frames
+    float vscrWide = 0;         // virtual screen size written back by each render
+    float vscrHigh = 0;
+    void GameLoop();
+    void KeepAlive();
+    void Update();
+    void Render();
+    void Loader();
+    void LoadingScreen();
 
     // ---- Game state (State.cpp) ----
+    // The level grid, [row y][column x][slot]: slot 0 tile (0 empty, 1 rock,
+    // 2 ledge), 1 item (1-5 gems, 6 exit, 7 exit taken), 2 pickup, 5 flood
+    // distance, and in column 0 of each row 8/9 the hazard row's offset and
+    // speed. Row 0 and column 0 are never walked on or drawn.
+    float Map[250][250][10];
+    // General record table: Obj[r][k]. The named entries below alias it, so
+    // clearing Obj clears them all at once.
+    float Obj[103][10];
+    float& PlayerX = Obj[0][1];
+    float& PlayerY = Obj[0][2];
+    float& PlayerOffX = Obj[0][3];
+    float& PlayerOffY = Obj[0][4];
+    float& Facing = Obj[0][5];
+    float& AnimFrame = Obj[0][6];
+    float& GroundTime = Obj[0][7];
+    float& VelY = Obj[1][2];
+    float& CeilingTime = Obj[1][7];
+    float& PlayerScreenX = Obj[1][8];
+    float& PlayerScreenY = Obj[1][9];
+    float& BgHue = Obj[2][0];
+    float* const ItemGot = Obj[3];  // ItemGot[1..6]
+    float& BuildStage = Obj[3][9];
+    float& MaxDist = Obj[4][0];
+    float& Score = Obj[5][0];
+    float& Lives = Obj[5][1];
+    float& ShownScore = Obj[5][2];
+    float& Level = Obj[5][5];
+    float& LevelDone = Obj[5][6];
+    float& HurtTime = Obj[5][7];
+    float& DeathTime = Obj[5][8];
+    float& BonusLifeGiven = Obj[6][6];
+    // 256 live records of 10 floats (room for 260); type 0 is a free record.
+    float Particles[260][10];
+    float CamX = 0, CamY = 0, ScrollX = 0, ScrollY = 0;
+    float TileSize = 0;
+    float DrawScale = 0;
+    // Flow members, driven by Flow.cpp.
+    int GameMode = 0;
+    int Path = 0;
+    int Overlay = 0;
+    int Paused = 0;
+    int PauseSel = 0;
+    int PauseSlide = 0;
+    int PauseIdle = 0;
+    int MenuSpin = 0;
+    int EndState = 0;
+    int EndKind = 0;
+    float EndTime = 0;
+    int PointerPlay = 0;
+    // Release locks by fixed input slot or action number: non-zero means the
+    // input must be let go before it acts again.
+    int KeyLock[100];
+    int KeyLockB[100];
+    void FlushGame();
+    int isSolid(int tile);
+    void LockKeys();
 
     // ---- Level building (Level.cpp) ----
+    int LevelSeed = 0;
+    // Flood frontiers (cell indices y * 250 + x) of the wave being spread.
+    int FloodFront[2][62500];
+    // The cave computation of each build step, without any drawing.
+    void LevelStart();          // step 1: seed, hazard rows, all rock
+    void LevelStart(int seed);  // step 1 with a given seed (cave viewer)
+    void LevelStartWith(bool forced, int forcedSeed);
+    void LevelDig();            // step 2: the four diggers
+    void LevelFlood(int stage); // steps 3..7: one fifth of the flood
+    void LevelFurnish();        // step 8: hue, items, pickups, fill
+    int PlaceItem(int item, int target, int nReached);
 
     // ---- Play (Play.cpp) ----
 
     // ---- Particles and score numbers (Particles.cpp) ----
 
     // ---- Game flow (Flow.cpp) ----
+    void LoopTarget();
 
     // ---- Save files (SaveFiles.cpp) ----
 
@@ -39,3 +121,7 @@ public:
 };
 
 extern MyGame ThisGame;
+
+// One pass of the main loop on ThisGame, for code that must keep the
+// window alive while it works.
+void Heartbeat();
