@@ -42,9 +42,4 @@ void VelkCore::Terminate() {
     std::fflush(stdout);
 }
 
-void VelkCore::SetTitle(string title) {
-    std::memset(GameTitle, 0, sizeof GameTitle);
-    std::strncpy(GameTitle, title.c_str(), sizeof GameTitle - 1);
-}
-
 string VelkCore::GetTitle() { return GameTitle; }

@@ -20,7 +20,6 @@ public:
     // cannot open even its first window says why on stderr and exits with 1.
     void Begin(int gameNumber, string title);
     void Terminate();
-    void SetTitle(string title);
     string GetTitle();
     char GameTitle[1024] = {};
     int GameNum = 0;
@@ -41,8 +40,6 @@ public:
     int UpdateCount = 0;
     int RenderSec = 0;
     int RenderCount = 0;
-    float SFXVol = 0;
-    float MusicVol = 0;
     int Mills();
     int StartTick();
     void Rest(int ms);
@@ -195,14 +192,6 @@ public:
     float JoyAxis(int a, int c);
     float StickX();
     float StickY();
-    // Loop and drawing members the poll and Button use. They belong to the
-    // loop and drawing code and are declared here only until those parts
-    // arrive; drop these lines when they do.
-    int GameBreak = 0;
-    int UpdateSec = 0;
-    int UpdateCount = 0;
-    int Mills();
-    void DrawImg(int img, float x, float y, int frame);
 
     // ---- Action keys and bindings (Keys.cpp) ----
     int PlayKey(int slot);
