@@ -160,6 +160,14 @@ public:
     // reading; the core builds the full path. Lines go through TempstrSys.
     std::FILE* MyOpenFile = nullptr;
     int FileOpen = 0;
+    // A file being written goes to a temporary file beside it (WriteTemp) and
+    // replaces WritePath only when CloseFile_Sys has all of it on disk, so a
+    // stop mid-write never leaves a half-written file in its place.
+    // WriteFailed records any write that did not go through.
+    int Writing = 0;
+    int WriteFailed = 0;
+    char WritePath[4352] = {};
+    char WriteTemp[4352] = {};
     int WriteFile_Sys(const char* path);
     int ReadFile_Sys(const char* path);
     void WriteInt_Sys(int v);
