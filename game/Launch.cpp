@@ -17,11 +17,31 @@ void MyGame::Launch(const char* path) {
     SetHome(path);
     Begin(558, "Tiny Quellor");
     GameVersion = 1;
+    ScoreboardCount = 3;
+    SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
     Smooth(0);
+    // Defaults first; the saved settings, where there are any, replace them.
+    std::memset(Settings, 0, sizeof Settings);
+    Settings[0] = 7;    // effects volume
+    Settings[1] = 7;    // music volume
+    Settings[10] = 0;   // stick Y not inverted
+    Settings[101] = 2;  // "Path B"
+    KeyDefaults();
+    Load();
+    DebugMode = Settings[22];
     LoadTo = 1;
+    GameMode = 0;
+    Path = 0;
+    MenuState = 0;
+    Overlay = 0;
+    MenuZoom = 1.0f;
+    FlushGame();
     NextUpdate = 0;
     NextRender = 0;
     GameLoop();
+    ResetScoreboardDisplay();
+    HasOnlineScores = 0;
+    Save();
 }
 
 void MyGame::SetHome(const char* path) {

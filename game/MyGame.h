@@ -105,8 +105,38 @@ public:
     void LoopTarget();
 
     // ---- Save files (SaveFiles.cpp) ----
+    // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see
+    // SaveFiles.cpp for the entries in use.
+    int Settings[200];
+    // Local scoreboards: 20 values per board b at b * 20 (Scoreboards.cpp).
+    // Only the low 32 bits of each are kept on disk.
+    int64_t ScoreTable[22000];
+    void Save();
+    void Load();
+    // "Save_558_Tiny_Quellor.sav": the game number and the title made safe
+    // for a file name.
+    string SaveFileName();
+    // The checksum keys a, b and c from the user ID and the game number.
+    void ChecksumKeys(int& a, int& b, int& c);
+    // One step of a running checksum: add term, round the sum to a float,
+    // keep the float remainder by divisor.
+    static int ChecksumStep(int running, int term, int divisor);
+    int ProgressChecksum();
+    int ScoreTerm(int i, int v, int a, int b, int c);
+    int UserCheck();      // check value of entries 24..26, kept in entry 27
+    int SaveUserCheck();  // check value of entries 124..126, kept in entry 127
 
     // ---- Menus (Menus.cpp) ----
+    int MenuState = 0;  // 0 title row, 1 path list
+    int MenuSel = 0;    // title row focus: -2 credits, -1 quit, 0 start, 1 options
+    float MenuZoom = 1;
+    float ListY = 0;
+    void DoMenu();
+    void Menu_Background();
+    void Menu_Start();
+    void Menu_Default(string items, string notes);
+    // Menu_Default's start: the game begins on the chosen path.
+    void MenuStartGame(int choice);
 
     // ---- Options (Options.cpp) ----
 
@@ -114,8 +144,40 @@ public:
     void KeyDefaults();
 
     // ---- Player name and scoreboards (Scoreboards.cpp) ----
+    int ScoreboardCount = 0;
+    // Twelve name codes of the Char64b alphabet, two per settings word.
+    int* const PlayerName = Settings + 50;
+    // The online top five of each board, at b * 20 + place, filled by the
+    // online score exchange.
+    int OnlineScore[100] = {};
+    char OnlineName[100][16] = {};
+    int HasOnlineScores = 0;
+    // Name entry: cursor, wheel repeat timer and delay, move and button latches.
+    int NameCursor = 0;
+    int NameRepeat = 0;
+    int NameDelay = 30;
+    int NameMoveLatch = 0;
+    int NameButtonLatch = 0;
+    // Title-menu score panel: tick 0..300, page, slide offset, page latch.
+    int BoardTick = 0;
+    int BoardPage = 0;
+    float BoardSlide = 0;
+    int BoardLatch = 0;
+    // Which board the menu shows and a game writes: the path choice, 1..3.
+    int CurrentBoard();
+    int NameCode(int pos);
+    void SetNameCode(int pos, int code);
+    string ShowName();
+    void EnterYourName();
+    void HandleDefaultScoreboards();
+    void DefaultScoreDisplay(int showLives);
+    void DisplayScoreboard();
+    void ResetScoreboardDisplay();
 
     // ---- Online scores (OnlineScores.cpp) ----
+    // Sends the scoreboards and reads the online top five back. Not built
+    // yet: it sends nothing for now.
+    void SendScores(int extra);
 
     // ---- Credits (Credits.cpp) ----
 };
