@@ -171,6 +171,10 @@ public:
     void EnterYourName();
     void HandleDefaultScoreboards();
     void DefaultScoreDisplay(int showLives);
+    // The best-five place (0..4) and the online place the score line names
+    // as the next to beat for score s.
+    int NextLocalBest(float s);
+    int NextOnlineBest(float s);
     void DisplayScoreboard();
     void ResetScoreboardDisplay();
 

@@ -140,6 +140,24 @@ void MyGame::HandleDefaultScoreboards() {
     board[kLast] = score;
 }
 
+int MyGame::NextLocalBest(float s) {
+    const int64_t* board = ScoreTable + CurrentBoard() * 20;
+    int r = 5;
+    for (int k = 4; k >= 0; --k)
+        if (s > float(board[kBest + k])) r = k - 1;
+    if (r < 1) r = 0;
+    if (r == 5) r = 4;
+    return r;
+}
+
+int MyGame::NextOnlineBest(float s) {
+    int base = CurrentBoard() * 20;
+    int r = 4;
+    for (int k = 4; k >= 0; --k)
+        if (s > float(OnlineScore[base + k])) r = k - 1;
+    return r < 0 ? 0 : r;
+}
+
 void MyGame::DefaultScoreDisplay(int showLives) {
     float s = Score;
     float w = vscrWide;
@@ -152,20 +170,13 @@ void MyGame::DefaultScoreDisplay(int showLives) {
     if (!ScreenshotMode) Text(w / 2, 20, fstr("%08d", int(ShownScore)), 1);
 
     SetSize(0.5f);
-    int r = 5;
-    for (int k = 4; k >= 0; --k)
-        if (s > float(board[kBest + k])) r = k - 1;
-    if (r < 1) r = 0;
-    if (r == 5) r = 4;
+    int r = NextLocalBest(s);
     SetCol(150, 220, 255, 0.8f);
     if (!ScreenshotMode) Text(w / 2 + 180, 16, fstr("%s %08d", nth(r + 1), int(board[kBest + r])), 1);
 
     if (HasOnlineScores == 1) {
         int base = CurrentBoard() * 20;
-        r = 4;
-        for (int k = 4; k >= 0; --k)
-            if (s > float(OnlineScore[base + k])) r = k - 1;
-        if (r < 0) r = 0;
+        r = NextOnlineBest(s);
         SetCol(255, 220, 150, 0.8f);
         char name[16];
         std::memcpy(name, OnlineName[base + r], sizeof name);
