@@ -195,14 +195,6 @@ public:
     float JoyAxis(int a, int c);
     float StickX();
     float StickY();
-    // Loop and drawing members the poll and Button use. They belong to the
-    // loop and drawing code and are declared here only until those parts
-    // arrive; drop these lines when they do.
-    int GameBreak = 0;
-    int UpdateSec = 0;
-    int UpdateCount = 0;
-    int Mills();
-    void DrawImg(int img, float x, float y, int frame);
 
     // ---- Action keys and bindings (Keys.cpp) ----
     int PlayKey(int slot);
@@ -216,7 +208,7 @@ public:
     string KeyName(int code);
 
     // ---- Sound effects (Audio.cpp) ----
-    float SFXVol = 1.0f;  // effects volume 0..1, set by the main loop from the settings
+
     void LoadSFX(int n);
     void LoadSFX(int slot, string name);
     void PlaySFX(int slot);
@@ -226,7 +218,7 @@ public:
     void PlaySFX(int slot, float pitch, float vol, float pan, int loop);
 
     // ---- Music (Music.cpp) ----
-    float MusicVol = 1.0f;  // music volume 0..1, set by the main loop from the settings
+
     void PlayMusic(string name);
     void PlayMusic(string name, int loop);
     void StopMusic();

@@ -117,16 +117,6 @@ public:
     float vKey(int action);
     float vKey(int action, int set);
     int JoyUsable(int c);
-    // Window, draw and image state the poll and Button read. These belong to
-    // the window, drawing and image code and are declared here only until
-    // those parts arrive; drop these lines when they do.
-    int CanvasWidth = 0, CanvasHeight = 0;
-    float ViewWide = 800;
-    float offx = 0, offy = 0;
-    float DrawSet[50] = {};
-    int DrawTo = 0;
-    int iFramesSquare[105] = {};
-    char ScreenshotName[128] = {};
 
     // ---- Bindings (Bindings.cpp) ----
     // redef[slot][action]: only slots 48..63 are used, newest binding in 63.
