@@ -46,19 +46,26 @@ pixel() {
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 
-# Waits for the game to end; prints its exit code.
+# Waits up to 10 s for the game to end; sets RC to its exit code.
 wait_exit() {
+    RC=timeout
     for _ in $(seq 1 200); do
-        kill -0 "$PID" 2>/dev/null || { wait "$PID"; echo $?; return; }
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"; RC=$?; PID=; return
+        fi
         sleep 0.05
     done
-    echo timeout
 }
 
 start_game run1
-pos=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
 screen=$(xdotool getdisplaygeometry)
 sw=${screen% *}; sh=${screen#* }
+# The window is moved right after it is created: allow the move to land.
+for _ in $(seq 1 40); do
+    pos=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+    [ "$pos" = "$((sw / 2 - 400)),$((sh / 2 - 300))" ] && break
+    sleep 0.05
+done
 [ "$pos" = "$((sw / 2 - 400)),$((sh / 2 - 300))" ] || fail "window at $pos, not centred on a ${sw}x${sh} screen"
 echo "ok: 800x600 window centred at $pos"
 
@@ -92,11 +99,11 @@ if ! nm -C "$BIN" | grep -q 'VelkCore::PollInput('; then
 fi
 
 xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4
-rc=$(wait_exit); PID=
-[ "$rc" = 0 ] || fail "F4: exit $rc, wanted 0"
+xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4 2>/dev/null
+wait_exit
+[ "$RC" = 0 ] || fail "F4: exit $RC, wanted 0"
 tail -c 60 "$WORK/run1.out" | grep -q "Farewell happy gamer" || fail "F4: no closing banner"
-[ "$(tail -c 20 "$WORK/run1.out" | od -An -c | tr -d ' \n')" = "-=-=-=-=-=-=-=-=-\n\n" ] || fail "F4: output does not end with the dashes and an empty line"
+[ "$(tail -c 19 "$WORK/run1.out" | od -An -c | tr -d ' \n')" = "-=-=-=-=-=-=-=-=-\n\n" ] || fail "F4: output does not end with the dashes and an empty line"
 grep -q "^Runtime : [0-9]*:[0-5][0-9]$" "$WORK/run1.out" || fail "F4: no run time"
 echo "ok: F4 quits with exit 0 and the closing banner"
 
@@ -122,7 +129,7 @@ C
 start_game run2
 sleep 0.5
 "$WORK/wmclose" "$WID" || fail "could not send the close request"
-rc=$(wait_exit); PID=
-[ "$rc" = 0 ] || fail "close button: exit $rc, wanted 0"
+wait_exit
+[ "$RC" = 0 ] || fail "close button: exit $RC, wanted 0"
 tail -c 60 "$WORK/run2.out" | grep -q "Farewell happy gamer" || fail "close button: no closing banner"
 echo "ok: the close button quits with exit 0 and the closing banner"
