@@ -11,6 +11,7 @@ namespace {
 
 const float kSpeed = 0.75f;      // the speed factor of every movement
 const float kGravity = 0.0175f;  // per update, not scaled by the frame time
+const float kMaxStep = 0.45f;    // cells walked per update at most
 
 // Actions read by play.
 const int kRight = 1, kLeft = 3, kStart = 8, kJump = 10;
@@ -68,7 +69,15 @@ void MyGame::DoGame() {
 
     const float right = Joy(kRight), left = Joy(kLeft);
     if (LevelDone == 0 && DeathTime == 0) {
-        PlayerOffX += (right - left) * FrameScale * 0.2f * kSpeed;
+        // After a stall the frame time reaches 7.68 frames, which would move
+        // the player more than a cell in one update: past the wall test of
+        // the next cell and into the rock. Less than half a cell per update
+        // can never cross a wall (the walls hold the offset at 0.05), and
+        // it only slows updates more than 50 ms late.
+        float step = (right - left) * FrameScale * 0.2f * kSpeed;
+        if (step > kMaxStep) step = kMaxStep;
+        if (step < -kMaxStep) step = -kMaxStep;
+        PlayerOffX += step;
         AnimFrame += (right + left) * FrameScale * 0.4f * kSpeed;
         if (left > 0.3f) Facing = -1;
         if (right > 0.3f) Facing = 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CoreGlobals.h"
+#include "Input.h"
 #include "MyGame.h"
 #include "Render.h"
 
@@ -37,6 +38,11 @@ protected:
         g.UpdateTick = g.PrevUpdateTick = 0;
         ViewScale = 0.0025f;
         g.Active = 1;
+        // Every update polls input, and the poll copies the focus into
+        // Active: keep the window focused and the devices idle.
+        FeedFromGLFW = 0;
+        Feed = InputFeed();
+        Feed.focused = 1;
         g.LoadTo = 0;
         g.DebugMode = 0;
         g.NextUpdate = g.NextRender = 0;

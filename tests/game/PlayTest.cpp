@@ -83,6 +83,33 @@ TEST_F(PlayTest, WalkingStopsAtWallsBothWays) {
     EXPECT_EQ(G.Facing, -1);
 }
 
+// A stalled frame (up to 7.68 frames of time) must not carry the player
+// through a wall into the rock behind it.
+TEST_F(PlayTest, WalkingAfterAStallStillStopsAtTheWall) {
+    const float scales[] = {0.3f, 1.0f, 3.0f, 4.0f, 7.68f};
+    for (float fs : scales) {
+        SCOPED_TRACE(fs);
+        SetUp();
+        Open(100, 95, 102);
+        Place(100, 100);
+        G.FrameScale = fs;
+        Hold(kRight);
+        for (int i = 0; i < 200; i++) {
+            G.DoGame();
+            ASSERT_LE(G.PlayerX, 102);
+            ASSERT_EQ(G.TileAt(static_cast<int>(G.PlayerX), 100), 0);
+        }
+        EXPECT_EQ(G.PlayerX, 102);
+        Release();
+        Hold(kLeft);
+        for (int i = 0; i < 200; i++) {
+            G.DoGame();
+            ASSERT_GE(G.PlayerX, 95);
+        }
+        EXPECT_EQ(G.PlayerX, 95);
+    }
+}
+
 TEST_F(PlayTest, RightAndLeftTogetherAnimateInPlaceFacingRight) {
     Open(100, 95, 105);
     Place(100, 100);
