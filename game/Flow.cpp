@@ -147,10 +147,12 @@ void MyGame::EndBanner() {
         if (EndTime < 0) EndTime = 0;
     }
     if (EndTime <= 0) return;
-
-    // With Motion Reduction (settings entry 23) the banner is a still
+    // Motion Reduction (settings entry 23) makes the banner a still
     // picture; the settings join the game with the save files.
-    const bool still = false;
+    DrawEndBanner(false);
+}
+
+void MyGame::DrawEndBanner(bool still) {
     float a = 2 * EndTime, r = 3 * EndTime, alpha = EndTime / 80 + 0.1f;
     if (a > 120) a = 120;
     if (alpha > 0.4f) alpha = 0.4f;

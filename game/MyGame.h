@@ -125,6 +125,7 @@ public:
     void LoadMenu();
     void PauseMenu();
     void EndBanner();
+    void DrawEndBanner(bool still);
     void StandInMenu();
 
     // ---- Save files (SaveFiles.cpp) ----
