@@ -66,6 +66,10 @@ void MyGame::GameLoop() {
 }
 
 void MyGame::KeepAlive() {
+    // The player's settings reach the framework on every pass.
+    SFXVol = Settings[0] / 10.0f;
+    MusicVol = Settings[1] / 10.0f;
+    OverscanAmount = Settings[20] / 50.0f;
     if (Active == 1) {
         if (Mills() >= NextUpdate) {
             NextUpdate = Mills() + 16;
@@ -108,12 +112,14 @@ void MyGame::KeepAlive() {
 }
 
 void MyGame::Update() {
+    LastMouseDown = mdall();
     PrevUpdateTick = UpdateTick;
     UpdateTick = Mills();
     float e = static_cast<float>(UpdateTick - PrevUpdateTick);
     if (e < 5) e = 5;
     if (e > 128) e = 128;
     FrameScale = static_cast<float>(e / 16.666666666666668);
+    PollInput(Settings[10]);
     ResetDraw();
     if (LoadTo > 0) Loader();
     else LoopTarget();
@@ -130,20 +136,23 @@ void MyGame::Loader() {
     switch (LoadTo) {
         case 1: LoadFont(51, "entplain"); break;
         case 2: LoadImg(60, "VelkLogo", 32); break;
-        case 3: break;   // sound effect 95
-        case 4: break;   // play effect 95
+        case 3: LoadSFX(95); break;
+        case 4: PlaySFX(95, 1.0f); break;
         case 43: LoadImgFull(50, "icons", 64); break;
         case 44: LoadImgFull(55, "particles", 32); break;
-        case 45: break;  // sound effect 1
+        case 45: LoadSFX(1); break;
         case 46: LoadImgFull(52, "options", 32); break;
-        case 47: break;  // sound effect 99
-        case 48: break;  // sound effect 98
+        case 47: LoadSFX(99); break;
+        case 48: LoadSFX(98); break;
         case 49: LoadImg(53, "menu", 504); break;
         case 50: LoadImg(54, "logo", 1024); break;
-        case 51: break;  // pixel buffer 56, 1024 wide
-        case 52: break;  // the play backdrop
+        case 51: CreateBuffer(56, 1024); break;
+        case 52: MakePlatBG(); break;
         case 60: LoadImgFull(0, "gfx", 32); break;
-        default: did = (LoadTo >= 61 && LoadTo <= 69) ? 1 : 0; break;  // 61-69: effects 10 to 18
+        default:
+            did = (LoadTo >= 61 && LoadTo <= 69) ? 1 : 0;  // 61-69: effects 10 to 18
+            if (did) LoadSFX(LoadTo - 51);
+            break;
     }
     LoadTo += 1;
     LoadingScreen();

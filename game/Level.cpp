@@ -19,7 +19,7 @@ const int kSize = 250;
 const long kMaxDraws = 2000000;
 
 // Tile of a cell; the callers keep y and x within the grid.
-inline float& TileAt(MyGame& g, int y, int x) { return g.Map[y][x][0]; }
+inline float& CellTile(MyGame& g, int y, int x) { return g.Map[y][x][0]; }
 
 // A shaft may be cut through rows cy + dir * r (r = 0..7) only if each of
 // those rows has at least two non-ledge cells among cx - 1 .. cx + 1: this
@@ -29,19 +29,19 @@ bool ShaftAllowed(MyGame& g, int cx, int cy, int dir, int len) {
         int row = cy + dir * r;
         int open = 0;
         for (int c = cx - 1; c <= cx + 1; c++)
-            if (TileAt(g, row, c) != 2) open++;
+            if (CellTile(g, row, c) != 2) open++;
         if (open < 2) return false;
     }
     return true;
 }
 
 inline void ClearIfRockOrEmpty(MyGame& g, int y, int x) {
-    float& t = TileAt(g, y, x);
+    float& t = CellTile(g, y, x);
     if (t == 0 || t == 1) t = 0;
 }
 
 inline void LedgeIfRock(MyGame& g, int y, int x) {
-    float& t = TileAt(g, y, x);
+    float& t = CellTile(g, y, x);
     if (t == 1) t = 2;
 }
 
@@ -107,7 +107,7 @@ void MyGame::LevelDig() {
             int a = Rand(1, 7);
             Rand(5, 8);  // drawn and unused: it keeps the stream's order
             if (Rnd(0, 10) < 7 &&
-                TileAt(*this, static_cast<int>(y), static_cast<int>(x + dx)) != 2) {
+                CellTile(*this, static_cast<int>(y), static_cast<int>(x + dx)) != 2) {
                 x += dx;
                 cool -= 1;
             }
@@ -122,8 +122,8 @@ void MyGame::LevelDig() {
                 for (int r = 0; r < len; r++) {
                     if (r > 0) y = static_cast<float>(static_cast<int>(y - 1));
                     for (int c = cx - 1; c <= cx + 1; c++) ClearIfRockOrEmpty(*this, cy - r, c);
-                    if (r == 4 && side == 0) TileAt(*this, cy - 4, cx - 1) = 2;
-                    if (r == 5 && side == 1) TileAt(*this, cy - 5, cx + 1) = 2;
+                    if (r == 4 && side == 0) CellTile(*this, cy - 4, cx - 1) = 2;
+                    if (r == 5 && side == 1) CellTile(*this, cy - 5, cx + 1) = 2;
                 }
                 cy = static_cast<int>(y);
                 cool = static_cast<float>(Rand(4, 10));
@@ -134,8 +134,8 @@ void MyGame::LevelDig() {
                 for (int r = 0; r < len; r++) {
                     y = static_cast<float>(static_cast<int>(y + 1));
                     for (int c = cx - 1; c <= cx + 1; c++) ClearIfRockOrEmpty(*this, cy + r, c);
-                    if (r == 5 && side == 0) TileAt(*this, cy + 5, cx - 1) = 2;
-                    if (r == 4 && side == 1) TileAt(*this, cy + 4, cx + 1) = 2;
+                    if (r == 5 && side == 0) CellTile(*this, cy + 5, cx - 1) = 2;
+                    if (r == 4 && side == 1) CellTile(*this, cy + 4, cx + 1) = 2;
                 }
                 cy = static_cast<int>(y);
                 cool = static_cast<float>(Rand(4, 10));
@@ -149,7 +149,7 @@ void MyGame::LevelDig() {
             int room = static_cast<int>(head);
             for (int c = cx - 1; c <= cx + 1; c++) {
                 for (int r = cy; r > cy - room; r--) {
-                    float& t = TileAt(*this, r, c);
+                    float& t = CellTile(*this, r, c);
                     if (t == 2) break;
                     if (t == 1) t = 0;
                 }
@@ -332,4 +332,74 @@ void MyGame::LevelFurnish() {
             if (Map[y][x][5] == 0) Map[y][x][0] = 1;
 
     for (int k = 1; k <= 6; k++) ItemGot[k] = 0;
+}
+
+// ---- The build steps as play runs them, with their loading screen ----
+
+void MyGame::LoadingDots(const char* dots) {
+    ResetDraw();
+    SetSize(3);
+    Text(vscrWide / 2, vscrHigh / 2, "Loading...", 1);
+    Text(vscrWide / 2, vscrHigh * 0.75f, dots, 1);
+}
+
+void MyGame::LoadGame() {
+    FlushGame();
+    Settings[100] += 1;  // games started
+    TileSize = 32;
+    DrawScale = 1;
+    PlayerX = PlayerY = 100;
+    PlayerOffX = PlayerOffY = 0;
+    Level = 0;
+    // The view starts on the player, without easing in.
+    CamX = (PlayerX + PlayerOffX) * TileSize - vscrWide / 2;
+    CamY = (PlayerY + PlayerOffY) * TileSize - vscrHigh / 2;
+    ScrollX = CamX;
+    ScrollY = CamY;
+    Lives = 3;
+    PlayMusic("decision.ogg");
+    GetLev();
+    GameMode = 10;
+}
+
+void MyGame::GetLev() {
+    LoadingDots(".      ");
+    LevelStart();
+}
+
+void MyGame::GetLevB() {
+    LoadingDots("..     ");
+    LevelDig();
+}
+
+void MyGame::GetLevC() {
+    LoadingDots(".....  ");
+    LevelFlood(static_cast<int>(BuildStage));
+}
+
+void MyGame::GetLevD() {
+    LoadingDots(".......");
+    LevelFurnish();
+    CamX = (PlayerX + PlayerOffX) * TileSize - vscrWide / 2;
+    CamY = (PlayerY + PlayerOffY) * TileSize - vscrHigh / 2;
+    ScrollX = CamX;
+    ScrollY = CamY;
+}
+
+void MyGame::MakePlatBG() {
+    // A 1024 x 1024 backdrop: frame 8 of the icon sheet as 16 x 16 tiles.
+    for (int i = 0; i < 16; i++)
+        for (int j = 0; j < 16; j++) BufferTile(56, 50, i * 64.0f, j * 64.0f, 8);
+}
+
+void MyGame::AddPlatBG() {
+    SetCLSRot(static_cast<float>(Mills() / 64), 0, 50);
+    ResetDraw();
+    SetAlpha(0.3f);
+    // Two copies 1024 apart scroll up by one 64-pixel tile every 2048 ms
+    // and repeat seamlessly.
+    int v = (Mills() / 32) % 64;
+    if (v < 0) v += 64;
+    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v - 512, 0);
+    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v + 512, 0);
 }

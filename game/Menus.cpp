@@ -80,7 +80,9 @@ void MyGame::Menu_Start() {
             Circle(it.x, y, R);
             SetRot(90);
             SetGradient(120, 255, 120, 1, 80, 180, 80, 1);
-            Tri_Fix(it.x, y, 0.85f * R, 0.85f * R, 1);
+            // Radius 0.425 R (0.85 R across), moved back by a quarter so the
+            // triangle sits in the middle of the circle.
+            Tri_Fix(it.x, y, 0.425f * R, 0.425f * R, 0.5f);
             label = "Start";
         } else if (it.sel == kQuit) {
             SetSize(R / 32);

@@ -96,13 +96,37 @@ public:
     void LevelFlood(int stage); // steps 3..7: one fifth of the flood
     void LevelFurnish();        // step 8: hue, items, pickups, fill
     int PlaceItem(int item, int target, int nReached);
+    // The build steps as play runs them: each draws the loading screen with
+    // its dots, then does its share of the computation above.
+    void LoadGame();
+    void GetLev();
+    void GetLevB();
+    void GetLevC();
+    void GetLevD();
+    void LoadingDots(const char* dots);
+    void MakePlatBG();
+    void AddPlatBG();
 
     // ---- Play (Play.cpp) ----
+    void DoGame();
+    void Ingame();
+    void EndGame(int kind);
+    void Scroll(float rate);
+    int TileAt(int column, int row);  // tile, rock outside the grid
 
     // ---- Particles and score numbers (Particles.cpp) ----
+    void ThrowParticle(float x, float y, float hue, int row, int type, float angle, float speed);
+    void Gimme(int points, float x, float y);
+    void Gimme(int points, float x, float y, float hue);
+    void DoParticles();
 
     // ---- Game flow (Flow.cpp) ----
     void LoopTarget();
+    void LoadMenu();
+    void PauseMenu();
+    void EndBanner();
+    void DrawEndBanner(bool still);
+    void StandInMenu();
 
     // ---- Save files (SaveFiles.cpp) ----
     // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see

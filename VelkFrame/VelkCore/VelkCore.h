@@ -40,6 +40,8 @@ public:
     int UpdateCount = 0;
     int RenderSec = 0;
     int RenderCount = 0;
+    float SFXVol = 0;
+    float MusicVol = 0;
     int Mills();
     int StartTick();
     void Rest(int ms);
@@ -205,7 +207,7 @@ public:
     string KeyName(int code);
 
     // ---- Sound effects (Audio.cpp) ----
-    float SFXVol = 1.0f;  // effects volume 0..1, set by the main loop from the settings
+
     void LoadSFX(int n);
     void LoadSFX(int slot, string name);
     void PlaySFX(int slot);
@@ -215,7 +217,7 @@ public:
     void PlaySFX(int slot, float pitch, float vol, float pan, int loop);
 
     // ---- Music (Music.cpp) ----
-    float MusicVol = 1.0f;  // music volume 0..1, set by the main loop from the settings
+
     void PlayMusic(string name);
     void PlayMusic(string name, int loop);
     void StopMusic();
