@@ -240,7 +240,7 @@ void MyGame::Menu_Default(string items, string notes) {
         if (isChosen) {
             string note = Trim(Split(notes, '|', i + 1));
             if (note != VelkNoField && !note.empty()) {
-                SetSize(0.6f * size);
+                SetSize(0.75f * size);
                 InkRot(hue, 0.4f, 1.5f);
                 Alpha(0.9f);
                 Text(228, b - 2.8f * spacing, note, 1);
