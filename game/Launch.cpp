@@ -1,14 +1,54 @@
-#include "MyGame.h"
-
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "MyGame.h"
+
 MyGame ThisGame;
 
+namespace {
+// Degree sine with 0 pointing up, as everywhere in the framework.
+float DegSin(float deg) { return static_cast<float>(std::sin(deg * 0.0174532925)); }
+}  // namespace
+
+void Heartbeat() { ThisGame.KeepAlive(); }
+
 void MyGame::Launch(const char* path) {
+    SetHome(path);
+    Begin(558, "Tiny Quellor");
+    GameVersion = 1;
+    ScoreboardCount = 3;
+    SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    Smooth(0);
+    // Defaults first; the saved settings, where there are any, replace them.
+    std::memset(Settings, 0, sizeof Settings);
+    Settings[0] = 7;    // effects volume
+    Settings[1] = 7;    // music volume
+    Settings[10] = 0;   // stick Y not inverted
+    Settings[101] = 2;  // "Path B"
+    KeyDefaults();
+    Load();
+    DebugMode = Settings[22];
+    LoadTo = 1;
+    GameMode = 0;
+    Path = 0;
+    MenuState = 0;
+    Overlay = 0;
+    MenuZoom = 1.0f;
+    FlushGame();
+    NextUpdate = 0;
+    NextRender = 0;
+    GameLoop();
+    ResetScoreboardDisplay();
+    HasOnlineScores = 0;
+    Save();
+}
+
+void MyGame::SetHome(const char* path) {
     // The base directory is everything before the last separator of the
     // program's path, so the game finds Data/558 and writes its files beside
-    // the executable wherever it was started from.
+    // the executable wherever it was started from. A path longer than home
+    // holds is cut: the assets are then not found, nothing overflows.
     std::string p = path ? path : ".";
     std::strcpy(home, ".");
     size_t cut = p.find_last_of("\\/");
@@ -17,5 +57,129 @@ void MyGame::Launch(const char* path) {
         std::strncpy(home, dir.c_str(), sizeof home - 1);
         home[sizeof home - 1] = 0;
     }
-    Debuglog("Tiny Quellor: the window and the loop are not built yet.");
+}
+
+void MyGame::GameLoop() {
+    GameBreak = 0;
+    while (GameBreak == 0) KeepAlive();
+    Terminate();
+}
+
+void MyGame::KeepAlive() {
+    // The player's settings reach the framework on every pass.
+    SFXVol = Settings[0] / 10.0f;
+    MusicVol = Settings[1] / 10.0f;
+    OverscanAmount = Settings[20] / 50.0f;
+    if (Active == 1) {
+        if (Mills() >= NextUpdate) {
+            NextUpdate = Mills() + 16;
+            Update();
+        }
+        if (Mills() < NextUpdate - 10000) {  // the clock went back by more than 10 s
+            NextUpdate = Mills() + 16;
+            Update();
+        }
+        if (Mills() >= NextRender) {
+            NextRender = Mills() + 16;
+            Render();
+        }
+        if (Mills() < NextRender - 10000) {
+            NextRender = Mills() + 16;
+            Render();
+        }
+        // Nothing is due before the earlier of the two: sleep until then
+        // instead of spinning a core. The schedule itself is untouched; a
+        // clock that went back is re-armed by the next pass, so one sleep
+        // never exceeds the 16 ms pace.
+        int now = Mills();
+        int wait = (NextUpdate < NextRender ? NextUpdate : NextRender) - now;
+        if (wait > 16) wait = 16;
+        if (wait > 0) Rest(wait);
+        return;
+    }
+    // Without the focus: poll and redraw every 150 ms, sleeping in between.
+    if (Mills() > NextUpdate) NextUpdate += 150;
+    if (Mills() < NextUpdate - 10000) NextUpdate = Mills() + 150;
+    if (Mills() > NextRender) {
+        NextRender += 150;
+        Render();
+    }
+    if (Mills() < NextRender - 10000) {
+        NextRender = Mills() + 150;
+        Render();
+    }
+    Rest(150);
+}
+
+void MyGame::Update() {
+    LastMouseDown = mdall();
+    PrevUpdateTick = UpdateTick;
+    UpdateTick = Mills();
+    float e = static_cast<float>(UpdateTick - PrevUpdateTick);
+    if (e < 5) e = 5;
+    if (e > 128) e = 128;
+    FrameScale = static_cast<float>(e / 16.666666666666668);
+    PollInput(Settings[10]);
+    ResetDraw();
+    if (LoadTo > 0) Loader();
+    else LoopTarget();
+    BufferGame();
+}
+
+void MyGame::Render() { RenderGame(vscrWide, vscrHigh); }
+
+void MyGame::Loader() {
+    // One asset per update behind the loading screen; steps 5 to 42 let the
+    // logo wave play. A step whose action is a sound or the backdrop counts
+    // as work done, so the loader always runs its 70 updates.
+    int did = 1;
+    switch (LoadTo) {
+        case 1: LoadFont(51, "entplain"); break;
+        case 2: LoadImg(60, "VelkLogo", 32); break;
+        case 3: LoadSFX(95); break;
+        case 4: PlaySFX(95, 1.0f); break;
+        case 43: LoadImgFull(50, "icons", 64); break;
+        case 44: LoadImgFull(55, "particles", 32); break;
+        case 45: LoadSFX(1); break;
+        case 46: LoadImgFull(52, "options", 32); break;
+        case 47: LoadSFX(99); break;
+        case 48: LoadSFX(98); break;
+        case 49: LoadImg(53, "menu", 504); break;
+        case 50: LoadImg(54, "logo", 1024); break;
+        case 51: CreateBuffer(56, 1024); break;
+        case 52: MakePlatBG(); break;
+        case 60: LoadImgFull(0, "gfx", 32); break;
+        default:
+            did = (LoadTo >= 61 && LoadTo <= 69) ? 1 : 0;  // 61-69: effects 10 to 18
+            if (did) LoadSFX(LoadTo - 51);
+            break;
+    }
+    LoadTo += 1;
+    LoadingScreen();
+    if (LoadTo > 60 && did == 0) LoadTo = 0;
+}
+
+void MyGame::LoadingScreen() {
+    int s = LoadTo;
+    CLS(40, 0, 80);
+    CLSGradient(40, 0, 80, 1, 80, 0, 40, 1);
+    ResetDraw();
+    if (s > 5) {
+        int frame = 0;
+        for (int r = 0; r < 25; ++r) {
+            for (int c = 0; c < 25; ++c, ++frame) {
+                float a = static_cast<float>(s * 6 - (r + c));
+                float k = DegSin(a);
+                if (k < 0.5f) k = 0;
+                if (a > 135) k = 0.5f;
+                if (k >= 0.5f) {
+                    SetSize(k);
+                    DrawImg(60, c * 16 + (vscrWide / 2 - 200), r * 16 + (vscrHigh / 2 - 400 * k), frame);
+                }
+            }
+        }
+    }
+    SetBlend(1);
+    ResetDraw();
+    Alpha(1.5f - s / 60.0f);
 }

@@ -11,30 +11,207 @@ class MyGame : public VelkCore {
 public:
     // ---- Launch and loop (Launch.cpp) ----
     void Launch(const char* path);
+    // home = the program path up to its last "/" or "\\", or "." without one.
+    void SetHome(const char* path);
+    int LastMouseDown = 0;
+    int PrevUpdateTick = 0;
+    int UpdateTick = 0;
+    float FrameScale = 0;       // this update's elapsed time in 60 Hz frames
+    float vscrWide = 0;         // virtual screen size written back by each render
+    float vscrHigh = 0;
+    void GameLoop();
+    void KeepAlive();
+    void Update();
+    void Render();
+    void Loader();
+    void LoadingScreen();
 
     // ---- Game state (State.cpp) ----
+    // The level grid, [row y][column x][slot]: slot 0 tile (0 empty, 1 rock,
+    // 2 ledge), 1 item (1-5 gems, 6 exit, 7 exit taken), 2 pickup, 5 flood
+    // distance, and in column 0 of each row 8/9 the hazard row's offset and
+    // speed. Row 0 and column 0 are never walked on or drawn.
+    float Map[250][250][10];
+    // General record table: Obj[r][k]. The named entries below alias it, so
+    // clearing Obj clears them all at once.
+    float Obj[103][10];
+    float& PlayerX = Obj[0][1];
+    float& PlayerY = Obj[0][2];
+    float& PlayerOffX = Obj[0][3];
+    float& PlayerOffY = Obj[0][4];
+    float& Facing = Obj[0][5];
+    float& AnimFrame = Obj[0][6];
+    float& GroundTime = Obj[0][7];
+    float& VelY = Obj[1][2];
+    float& CeilingTime = Obj[1][7];
+    float& PlayerScreenX = Obj[1][8];
+    float& PlayerScreenY = Obj[1][9];
+    float& BgHue = Obj[2][0];
+    float* const ItemGot = Obj[3];  // ItemGot[1..6]
+    float& BuildStage = Obj[3][9];
+    float& MaxDist = Obj[4][0];
+    float& Score = Obj[5][0];
+    float& Lives = Obj[5][1];
+    float& ShownScore = Obj[5][2];
+    float& Level = Obj[5][5];
+    float& LevelDone = Obj[5][6];
+    float& HurtTime = Obj[5][7];
+    float& DeathTime = Obj[5][8];
+    float& BonusLifeGiven = Obj[6][6];
+    // 256 live records of 10 floats (room for 260); type 0 is a free record.
+    float Particles[260][10];
+    float CamX = 0, CamY = 0, ScrollX = 0, ScrollY = 0;
+    float TileSize = 0;
+    float DrawScale = 0;
+    // Flow members, driven by Flow.cpp.
+    int GameMode = 0;
+    int Path = 0;
+    int Overlay = 0;
+    int Paused = 0;
+    int PauseSel = 0;
+    int PauseSlide = 0;
+    int PauseIdle = 0;
+    int MenuSpin = 0;
+    int EndState = 0;
+    int EndKind = 0;
+    float EndTime = 0;
+    int PointerPlay = 0;
+    // Release locks by fixed input slot or action number: non-zero means the
+    // input must be let go before it acts again.
+    int KeyLock[100];
+    int KeyLockB[100];
+    void FlushGame();
+    int isSolid(int tile);
+    void LockKeys();
 
     // ---- Level building (Level.cpp) ----
+    int LevelSeed = 0;
+    // Flood frontiers (cell indices y * 250 + x) of the wave being spread.
+    int FloodFront[2][62500];
+    // The cave computation of each build step, without any drawing.
+    void LevelStart();          // step 1: seed, hazard rows, all rock
+    void LevelStart(int seed);  // step 1 with a given seed (cave viewer)
+    void LevelStartWith(bool forced, int forcedSeed);
+    void LevelDig();            // step 2: the four diggers
+    void LevelFlood(int stage); // steps 3..7: one fifth of the flood
+    void LevelFurnish();        // step 8: hue, items, pickups, fill
+    int PlaceItem(int item, int target, int nReached);
+    // The build steps as play runs them: each draws the loading screen with
+    // its dots, then does its share of the computation above.
+    void LoadGame();
+    void GetLev();
+    void GetLevB();
+    void GetLevC();
+    void GetLevD();
+    void LoadingDots(const char* dots);
+    void MakePlatBG();
+    void AddPlatBG();
 
     // ---- Play (Play.cpp) ----
+    void DoGame();
+    void Ingame();
+    void EndGame(int kind);
+    void Scroll(float rate);
+    int TileAt(int column, int row);  // tile, rock outside the grid
 
     // ---- Particles and score numbers (Particles.cpp) ----
+    void ThrowParticle(float x, float y, float hue, int row, int type, float angle, float speed);
+    void Gimme(int points, float x, float y);
+    void Gimme(int points, float x, float y, float hue);
+    void DoParticles();
 
     // ---- Game flow (Flow.cpp) ----
+    void LoopTarget();
+    void LoadMenu();
+    void PauseMenu();
+    void EndBanner();
+    void DrawEndBanner(bool still);
+    void StandInMenu();
 
     // ---- Save files (SaveFiles.cpp) ----
+    // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see
+    // SaveFiles.cpp for the entries in use.
+    int Settings[200];
+    // Local scoreboards: 20 values per board b at b * 20 (Scoreboards.cpp).
+    // Only the low 32 bits of each are kept on disk.
+    int64_t ScoreTable[22000];
+    void Save();
+    void Load();
+    // "Save_558_Tiny_Quellor.sav": the game number and the title made safe
+    // for a file name.
+    string SaveFileName();
+    // The checksum keys a, b and c from the user ID and the game number.
+    void ChecksumKeys(int& a, int& b, int& c);
+    // One step of a running checksum: add term, round the sum to a float,
+    // keep the float remainder by divisor.
+    static int ChecksumStep(int running, int term, int divisor);
+    int ProgressChecksum();
+    int ScoreTerm(int i, int v, int a, int b, int c);
+    int UserCheck();      // check value of entries 24..26, kept in entry 27
+    int SaveUserCheck();  // check value of entries 124..126, kept in entry 127
 
     // ---- Menus (Menus.cpp) ----
+    int MenuState = 0;  // 0 title row, 1 path list
+    int MenuSel = 0;    // title row focus: -2 credits, -1 quit, 0 start, 1 options
+    float MenuZoom = 1;
+    float ListY = 0;
+    void DoMenu();
+    void Menu_Background();
+    void Menu_Start();
+    void Menu_Default(string items, string notes);
+    // Menu_Default's start: the game begins on the chosen path.
+    void MenuStartGame(int choice);
 
     // ---- Options (Options.cpp) ----
 
     // ---- Key redefinition (Redefine.cpp) ----
+    void KeyDefaults();
 
     // ---- Player name and scoreboards (Scoreboards.cpp) ----
+    int ScoreboardCount = 0;
+    // Twelve name codes of the Char64b alphabet, two per settings word.
+    int* const PlayerName = Settings + 50;
+    // The online top five of each board, at b * 20 + place, filled by the
+    // online score exchange.
+    int OnlineScore[100] = {};
+    char OnlineName[100][16] = {};
+    int HasOnlineScores = 0;
+    // Name entry: cursor, wheel repeat timer and delay, move and button latches.
+    int NameCursor = 0;
+    int NameRepeat = 0;
+    int NameDelay = 30;
+    int NameMoveLatch = 0;
+    int NameButtonLatch = 0;
+    // Title-menu score panel: tick 0..300, page, slide offset, page latch.
+    int BoardTick = 0;
+    int BoardPage = 0;
+    float BoardSlide = 0;
+    int BoardLatch = 0;
+    // Which board the menu shows and a game writes: the path choice, 1..3.
+    int CurrentBoard();
+    int NameCode(int pos);
+    void SetNameCode(int pos, int code);
+    string ShowName();
+    void EnterYourName();
+    void HandleDefaultScoreboards();
+    void DefaultScoreDisplay(int showLives);
+    // The best-five place (0..4) and the online place the score line names
+    // as the next to beat for score s.
+    int NextLocalBest(float s);
+    int NextOnlineBest(float s);
+    void DisplayScoreboard();
+    void ResetScoreboardDisplay();
 
     // ---- Online scores (OnlineScores.cpp) ----
+    // Sends the scoreboards and reads the online top five back. Not built
+    // yet: it sends nothing for now.
+    void SendScores(int extra);
 
     // ---- Credits (Credits.cpp) ----
 };
 
 extern MyGame ThisGame;
+
+// One pass of the main loop on ThisGame, for code that must keep the
+// window alive while it works.
+void Heartbeat();

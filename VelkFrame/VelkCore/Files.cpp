@@ -8,7 +8,10 @@ namespace {
 // Every file lives directly in the base directory.
 template <size_t N>
 string PathOf(const char (&home)[N], const string& name) {
-    return string(home, strnlen(home, N)) + "/" + name;
+    // Before launch sets home it is empty: the current directory then, never
+    // the file system's root.
+    size_t len = strnlen(home, N);
+    return (len ? string(home, len) : string(".")) + "/" + name;
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -22,13 +26,42 @@ int ReadLittleInt(std::FILE* f) {
 
 int VelkSys::WriteFile_Sys(const char* path) {
     CloseFile_Sys();  // one file at a time: finish the previous one first
-    MyOpenFile = path ? std::fopen(path, "wb") : nullptr;
+    // The bytes go to "<path>.XXXXXX" in the same directory, so the final
+    // rename stays on one file system and is atomic.
+    int fd = -1;
+    if (path && *path && std::strlen(path) + 8 < sizeof WriteTemp) {
+        std::snprintf(WriteTemp, sizeof WriteTemp, "%s.XXXXXX", path);
+        fd = mkstemp(WriteTemp);
+    }
+    if (fd >= 0) {
+        // mkstemp makes the file private; give it the mode the file it
+        // replaces had, or the one a plain create would give.
+        struct stat old;
+        mode_t mode;
+        if (stat(path, &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            mode_t mask = umask(0);
+            umask(mask);
+            mode = 0666 & ~mask;
+        }
+        fchmod(fd, mode);
+        MyOpenFile = fdopen(fd, "wb");
+        if (!MyOpenFile) {
+            close(fd);
+            unlink(WriteTemp);
+        }
+    }
     if (!MyOpenFile) {
+        WriteTemp[0] = 0;
         std::puts("Error Writing File");
         std::fflush(stdout);
         return 0;
     }
+    std::snprintf(WritePath, sizeof WritePath, "%s", path);
     FileOpen = 1;
+    Writing = 1;
+    WriteFailed = 0;
     return 1;
 }
 
@@ -54,12 +87,12 @@ void VelkSys::WriteInt_Sys(int v) {
     if (!FileOpen) return;
     uint32_t u = uint32_t(v);
     unsigned char b[4] = {uint8_t(u), uint8_t(u >> 8), uint8_t(u >> 16), uint8_t(u >> 24)};
-    std::fwrite(b, 1, 4, MyOpenFile);
+    if (std::fwrite(b, 1, 4, MyOpenFile) != 4) WriteFailed = 1;
 }
 
 void VelkSys::WriteByte_Sys(char c) {
     if (!FileOpen) return;
-    std::fputc(static_cast<unsigned char>(c), MyOpenFile);
+    if (std::fputc(static_cast<unsigned char>(c), MyOpenFile) == EOF) WriteFailed = 1;
 }
 
 void VelkSys::WriteString_Sys(const char* s) {
@@ -68,7 +101,7 @@ void VelkSys::WriteString_Sys(const char* s) {
     // longer text is cut but still ends its line, so the next read starts
     // where the next value does.
     fstrSys("%.1022s\n", s ? s : "");
-    std::fputs(TempstrSys, MyOpenFile);
+    if (std::fputs(TempstrSys, MyOpenFile) == EOF) WriteFailed = 1;
 }
 
 int VelkSys::ReadInt_Sys() {
@@ -114,7 +147,35 @@ void VelkSys::FileSeek_Sys(int pos) {
 }
 
 void VelkSys::CloseFile_Sys() {
-    if (MyOpenFile) std::fclose(MyOpenFile);
+    if (MyOpenFile && Writing) {
+        // Everything must be on the disk before the new file takes the old
+        // one's name; any failure keeps the old file and drops the new one.
+        bool ok = WriteFailed == 0;
+        ok = std::fflush(MyOpenFile) == 0 && ok;
+        ok = std::ferror(MyOpenFile) == 0 && ok;
+        ok = fsync(fileno(MyOpenFile)) == 0 && ok;
+        ok = std::fclose(MyOpenFile) == 0 && ok;
+        if (ok) ok = std::rename(WriteTemp, WritePath) == 0;
+        if (ok) {
+            // The rename itself is durable once the directory is synced.
+            std::string dir = WritePath;
+            size_t cut = dir.find_last_of('/');
+            dir = cut == std::string::npos ? "." : (cut == 0 ? "/" : dir.substr(0, cut));
+            int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+            if (dfd >= 0) {
+                fsync(dfd);
+                close(dfd);
+            }
+        } else {
+            unlink(WriteTemp);
+            std::puts("Error Writing File");
+            std::fflush(stdout);
+        }
+    } else if (MyOpenFile) {
+        std::fclose(MyOpenFile);
+    }
     MyOpenFile = nullptr;
     FileOpen = 0;
+    Writing = 0;
+    WriteFailed = 0;
 }

@@ -13,28 +13,161 @@ using std::string;
 class VelkSys {
 public:
     // ---- Window and display (Window.cpp) ----
+    int CanvasWidth = 0;
+    int CanvasHeight = 0;
+    float ViewWide = 800;
+    float TargetScale = 1;
+    float Ratio = 0;
+    float offx = 0;
+    float offy = 0;
+    // Returns 0 when not even the first window could be opened.
+    int SysInit(const char* title);
+    int SetScreen(int w, int h);
+    void FlipFull();
+    void Force1920() {}
+    void HiResRender();
+    void Close();
 
     // ---- Draw state and command list (DrawList.cpp) ----
+    double Draw[500000] = {};
+    int DrawTo = 0;
+    float DrawSet[50] = {};
+    int CurBlend = 0;
+    int FontImage = 0;
+    int PolyCount = 0;
+    // Records a full frame list had no room for; logged and reset by the
+    // hand-over.
+    int DrawDropped = 0;
+    // Slot 0 of the next free record, or nullptr (counted) when the list is full.
+    double* NewRecord();
 
     // ---- Renderer (Render.cpp) ----
+    int ObjCount = 0;
+    void RenderSys(float overscan);
+    void RenderBuffer();
+    void RenderRect(int base);
+    void RenderQuad(int base);
+    void RenderOval(int base);
+    void RenderFan(int base);
+    void RenderTri(int base);
+    void RenderImage(int base);
+    void RenderQuadImage(int base);
+    void RenderImageBlur(int base);
 
     // ---- Images (Images.cpp) ----
+    // Per-slot numbers of the image table (pixels and frame layout: Images.h).
+    // iFrames: number of frames, -1 = not loaded. At start-up slots 0 to 99
+    // and the screen-grab slot 102 are not loaded; 100, 101, 103, 104 hold 0.
+    int iFrames[105] = {
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        0,  0,  -1, 0,  0};
+    // Display scale: the frame cell's side in pixels / ViewWide at load time.
+    float iSizeScaled[105] = {};
+    // The cell size the image was loaded with.
+    int iFramesSquare[105] = {};
+    // Marks the slots as at start-up (the window start-up calls it).
+    void ResetImageSlots();
+    // Decodes one PNG into a slot: one frame when it is at most `cell` wide,
+    // otherwise a sheet of cell x cell frames re-packed with padded borders.
+    void GetPNG(int slot, const char* path, unsigned cell);
 
     // ---- Pixel buffers and screenshots (Buffers.cpp) ----
+    // Path of the next screenshot, rebuilt by every input poll. Sized for the
+    // longest base directory (4 KB) plus the file name, so it never cuts.
+    char ScreenshotName[4352] = {};
+    // Buffers are slots 0 to 100 of the image table, painted in main memory.
+    // Coordinates are buffer pixels from the top left; colours 0 to 255.
+    void Buffer_Create(int slot, int n);
+    void Buffer_Fill(int slot, int r, int g, int b, int a);
+    void Buffer_Line(int slot, float x1, float y1, float x2, float y2, float r, float g, float b, float a);
+    void Buffer_Plot(int slot, float x, float y, float r, float g, float b, float a);
+    void Buffer_Tile(int dest, int src, float x, float y, int frame);
+    // Framebuffer read-backs; each returns 1 when done, 0 when refused
+    // (logged): no window, or a framebuffer side outside 1 to 4096.
+    int GrabBuffer();      // the picture, upright and centred, into slot 102
+    int ScreenToBuffer();  // the picture, upright, into slot 100 (w x h)
+    int Screenshot();      // ScreenToBuffer, then saved as ScreenshotName
+    int SavePNG(const char* path, int slot, unsigned w, unsigned h);
 
     // ---- Input polling (Input.cpp) ----
+    // Fixed input slots, held flags for this tick (the slot table is in Input.cpp).
+    int Keyv[128] = {};
+    // Pointers x 10 values: [1],[2] position, [3],[4] previous position
+    // (-100 while up), [5] primary, [6] secondary button, [7] ticks held,
+    // [8],[9] movement while held. Only pointer 0 is fed, from the mouse.
+    float Touch[10][10] = {};
+    // Controllers x 100 values: [0..44] buttons, [50..94] axes,
+    // [98] engaged, [99] present.
+    float Joy[4][100] = {};
+    int UpdateFrames = 0;
+    // Hot keys that act on the window. The poll records what it wants and
+    // the window code carries it out: FlipFull() while FlipFullWanted is set,
+    // and isFullscreen = 0 plus SetScreen(PresetWide, PresetHigh) while
+    // PresetWide is above 0. Each poll rewrites them.
+    int FlipFullWanted = 0;
+    int PresetWide = 0, PresetHigh = 0;
+    void PollInputB(int invertY);
+    void FlushKeys();
+    void ClearInputTables();
+    void BumpCursorSys();
+    int IsBut(int slot);
+    float vKey(int action);
+    float vKey(int action, int set);
+    int JoyUsable(int c);
 
     // ---- Bindings (Bindings.cpp) ----
+    // redef[slot][action]: only slots 48..63 are used, newest binding in 63.
+    int redef[64][16] = {};
+    float ActionValue[16] = {};
+    // Indexed by input code: set while an input held at capture start has
+    // not yet been released.
+    int ignorePress[1000] = {};
+    void DefineKey(int action, int code);
+    void ClearKeys();
+    void LockAll();
+    int AnyKey();
+    string ButtonName(int code);
+    void PollRedef();
+    void InitKeyNames();
 
     // ---- Audio device and effects (Audio.cpp) ----
+    // The audio halves of SysInit and Close: device, context, the 32 sources,
+    // the music buffers and the listener; and their release.
+    void AudioInit();
+    void AudioClose();
+    void GetWAV(int slot, const char* path);
+    void PlayWAV(int slot, float pitch, float volume, float pan, int loop);
 
     // ---- Music streams (Music.cpp) ----
+    void PlayMusic_Wav_Sys(const char* path, int loop);
+    void PlayMusic_Ogg_Sys(const char* path, int loop);
+    void BufferMusic_Wav_Sys();
+    void BufferMusic_Ogg_Sys();
+    void StopMusicSys();
+    void HandleMusicSys();
+    // Stream settings; each clamps to its range and is heard at the next service.
+    void MusicPitchSys(float pitch);
+    void MusicVolumeSys(float volume);
+    void MusicPanSys(float pan);
+    void MusicMasterSys(float volume);
 
     // ---- Files (Files.cpp) ----
     // One file open at a time for the whole program, for writing or for
     // reading; the core builds the full path. Lines go through TempstrSys.
     std::FILE* MyOpenFile = nullptr;
     int FileOpen = 0;
+    // A file being written goes to a temporary file beside it (WriteTemp) and
+    // replaces WritePath only when CloseFile_Sys has all of it on disk, so a
+    // stop mid-write never leaves a half-written file in its place.
+    // WriteFailed records any write that did not go through.
+    int Writing = 0;
+    int WriteFailed = 0;
+    char WritePath[4352] = {};
+    char WriteTemp[4352] = {};
     int WriteFile_Sys(const char* path);
     int ReadFile_Sys(const char* path);
     void WriteInt_Sys(int v);

@@ -1,0 +1,26 @@
+#include <cstring>
+
+#include "Render.h"
+#include "VelkSys.h"
+
+double DrawR[kDrawRRecords * kRecord];
+int DrawToRT = 0;
+
+double* VelkSys::NewRecord() {
+    // A frame that records more than the list holds loses its last records,
+    // not the memory behind the list.
+    if (DrawTo >= kDrawRecords) {
+        ++DrawDropped;
+        return nullptr;
+    }
+    return &Draw[DrawTo * kRecord];
+}
+
+void Getdef(int base) {
+    for (int i = 0; i < 16; ++i) ASys.Draw[base + 10 + i] = ASys.DrawSet[i];
+}
+
+void VelkSys::RenderBuffer() {
+    DrawToRT = DrawTo;
+    std::memcpy(DrawR, Draw, sizeof(double) * kRecord * DrawTo);
+}

@@ -1,0 +1,236 @@
+// Input polling: once per update tick the keyboard, the mouse and up to four
+// controllers are sampled into the fixed tables of ASys. Every query of the
+// tick is answered from those tables, so the game sees one consistent state
+// per update.
+#include "Input.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "VelkSys.h"
+
+InputFeed Feed;
+int FeedFromGLFW = 1;
+
+namespace {
+
+// The fixed slots and the keys that hold them (GLFW codes, 0 ends a list).
+struct SlotKeys {
+    int slot;
+    int keys[5];
+};
+
+const SlotKeys SlotTable[] = {
+    {0, {265, 87, 328}},                 // up: Up, W, Num 8
+    {3, {263, 65, 324}},                 // left: Left, A, Num 4
+    {5, {262, 68, 326}},                 // right: Right, D, Num 6
+    {8, {264, 83, 325, 322}},            // down: Down, S, Num 5, Num 2
+    {10, {90, 74, 32, 257, 327}},        // button 1: Z, J, Space, Return, Num 7
+    {11, {88, 75, 341, 345, 329}},       // button 2: X, K, Ctrl, Num 9
+    {12, {67, 76, 340, 344}},            // button 3: C, L, Shift
+    {13, {86, 73, 342, 346}},            // button 4: V, I, Alt
+    {14, {66, 85}},                      // button 5: B, U
+    {15, {78, 79}},                      // button 6: N, O
+    {64, {291}},                         // F2: screenshot mode
+    {65, {300}},                         // F11: full screen
+    {66, {299}},                         // F10: screenshots while held
+    {67, {298}},                         // F9: wireframe
+    {68, {290}},                         // F1: debug line
+    {98, {257}},                         // confirm: Return
+    {99, {256}},                         // cancel: Escape
+    {100, {293}},                        // quit: F4
+};
+
+constexpr int KeyQ = 81;
+constexpr int KeyF9 = 298;
+constexpr int KeyF11 = 300;
+
+// Width over height of the window shapes chosen with Q and the digits 1..7.
+const double PresetRatio[8] = {0, 1.3333, 1.77777, 0.75, 1.775, 0.5633, 2.16, 0.4618};
+
+// The window a poll reads: every window the game opens is made current at
+// once, and there is only ever one.
+GLFWwindow* GameWindow() { return glfwGetCurrentContext(); }
+
+}  // namespace
+
+void ReadFeedGLFW(InputFeed& f) {
+    std::memset(f.key, 0, sizeof f.key);
+    f.mouse[0] = f.mouse[1] = 0;
+    f.focused = 0;
+    f.closeRequested = 0;
+    GLFWwindow* w = GameWindow();
+    if (w) {
+        for (int k = 32; k < KeyCodeCount - 1; k++) f.key[k] = glfwGetKey(w, k) != GLFW_RELEASE;
+        f.mouse[0] = glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
+        f.mouse[1] = glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
+        glfwGetCursorPos(w, &f.cursorX, &f.cursorY);
+        f.focused = glfwGetWindowAttrib(w, GLFW_FOCUSED) ? 1 : 0;
+        f.closeRequested = glfwWindowShouldClose(w) ? 1 : 0;
+        if (f.key[KeyQ]) {
+            const GLFWvidmode* mode = nullptr;
+            if (GLFWmonitor* m = glfwGetPrimaryMonitor()) mode = glfwGetVideoMode(m);
+            f.monitorWide = mode ? mode->width : 0;
+            f.monitorHigh = mode ? mode->height : 0;
+        }
+    }
+    for (int c = 0; c < PadCount; c++) {
+        InputPad& p = f.pad[c];
+        p.present = w && glfwJoystickPresent(GLFW_JOYSTICK_1 + c) ? 1 : 0;
+        p.axisCount = p.buttonCount = 0;
+        if (!p.present) continue;
+        const char* name = glfwGetJoystickName(GLFW_JOYSTICK_1 + c);
+        std::snprintf(p.name, sizeof p.name, "%s", name ? name : "");
+        int n = 0;
+        const float* axes = glfwGetJoystickAxes(GLFW_JOYSTICK_1 + c, &n);
+        if (!axes) n = 0;
+        p.axisCount = n < PadMaxAxes ? n : PadMaxAxes;
+        for (int k = 0; k < p.axisCount; k++) p.axes[k] = axes[k];
+        const unsigned char* buttons = glfwGetJoystickButtons(GLFW_JOYSTICK_1 + c, &n);
+        if (!buttons) n = 0;
+        p.buttonCount = n < PadMaxButtons ? n : PadMaxButtons;
+        for (int k = 0; k < p.buttonCount; k++) p.buttons[k] = buttons[k] != GLFW_RELEASE;
+    }
+}
+
+void MoveCursorGLFW(double x, double y) {
+    if (FeedFromGLFW)
+        if (GLFWwindow* w = GameWindow()) glfwSetCursorPos(w, x, y);
+    Feed.cursorX = x;
+    Feed.cursorY = y;
+}
+
+void VelkSys::PollInputB(int invertY) {
+    if (FeedFromGLFW) ReadFeedGLFW(Feed);
+    const InputFeed& f = Feed;
+
+    UpdateFrames += 1;
+    for (int i = 0; i < 127; i++) Keyv[i] = 0;
+
+    // Pointer 0 follows the mouse. The cursor is mapped from window pixels
+    // back through the renderer's fit (centre, scale, overscan shrink) to
+    // virtual-screen units; the vertical uses the horizontal scale because
+    // the virtual screen keeps the window's aspect.
+    float* t = Touch[0];
+    t[5] = f.mouse[0] ? 1.0f : 0.0f;
+    t[6] = f.mouse[1] ? 1.0f : 0.0f;
+    t[3] = t[1];
+    t[4] = t[2];
+    t[7] += 1.0f;
+    if (t[5] == 0) {
+        t[7] = 0;
+        t[3] = -100;
+        t[4] = -100;
+    }
+    // Before the window has a size there is nothing to map against; the
+    // pointer then stays where it was instead of becoming infinite.
+    if (CanvasWidth > 0) {
+        double s = (double)ViewWide / CanvasWidth;
+        int halfW = CanvasWidth / 2, halfH = CanvasHeight / 2;
+        t[1] = (float)(offx + (f.cursorX - halfW) * OverscanScaleX * s);
+        t[2] = (float)(offy + (f.cursorY - halfH) * OverscanScaleY * s);
+    }
+    t[8] = t[1] - t[3];
+    t[9] = t[2] - t[4];
+    if (t[3] < 0) t[8] = t[9] = 0;
+
+    for (const SlotKeys& e : SlotTable)
+        for (int k : e.keys)
+            if (k > 0 && f.key[k]) Keyv[e.slot] = 1;
+    if (f.closeRequested) Keyv[100] = 1;
+    FlipFullWanted = f.key[KeyF11] ? 1 : 0;
+    Wireframe = f.key[KeyF9] ? 1 : 0;
+
+    Keyv[63] = f.focused ? 1 : -1;
+
+    // Q with a digit re-creates the window windowed in one of seven shapes,
+    // a little lower than the monitor so that it fits with its frame.
+    PresetWide = PresetHigh = 0;
+    if (f.key[KeyQ] && f.monitorHigh > 128) {
+        for (int d = 1; d <= 7; d++) {
+            if (!f.key['0' + d]) continue;
+            int h = f.monitorHigh - 128;
+            if (d == 6 && h * PresetRatio[6] > f.monitorWide) h -= 64;
+            PresetWide = (int)(h * PresetRatio[d]);
+            PresetHigh = h;
+            break;
+        }
+    }
+
+    for (int c = 0; c < PadCount; c++) {
+        float* j = Joy[c];
+        const InputPad& p = f.pad[c];
+        j[99] = 0;
+        if (!p.present) continue;
+        j[99] = 1.0f;
+        int nA = p.axisCount < 0 ? 0 : (p.axisCount > PadMaxAxes ? PadMaxAxes : p.axisCount);
+        int nB = p.buttonCount < 0 ? 0 : (p.buttonCount > PadMaxButtons ? PadMaxButtons : p.buttonCount);
+        // A controller with fewer elements than the one before it in this
+        // port must not inherit that one's last values.
+        for (int k = 0; k < 98; k++) j[k] = 0;
+        bool atRest = true;
+        for (int k = 0; k < nA; k++) {
+            j[50 + k] = p.axes[k];
+            if (k < 4 && (p.axes[k] > 0.3f || p.axes[k] < -0.3f)) atRest = false;
+        }
+        if (invertY == 1) {
+            j[51] = -j[51];
+            j[53] = -j[53];
+        }
+        for (int k = 0; k < nB; k++) {
+            j[k] = p.buttons[k] ? 1.0f : 0.0f;
+            if (j[k] > 0.3f) atRest = false;
+        }
+        // A controller only counts once it has been seen at rest, so a pad
+        // found with a stick pushed or a button held does not act by itself.
+        if (atRest && j[98] == 0) {
+            std::printf("\n\n--=--\nController ID '%s'\n--=--\n\n", p.name);
+            std::fflush(stdout);
+        }
+        if (atRest) j[98] = 1.0f;
+        if (j[98] == 0)
+            for (int k = 0; k < 98; k++) j[k] = 0;
+    }
+
+    PollRedef();
+}
+
+void VelkSys::FlushKeys() {
+    for (int i = 0; i < 127; i++) Keyv[i] = 0;
+}
+
+void VelkSys::ClearInputTables() {
+    std::memset(Keyv, 0, sizeof Keyv);
+    std::memset(Touch, 0, sizeof Touch);
+    std::memset(Joy, 0, sizeof Joy);
+    std::memset(ActionValue, 0, sizeof ActionValue);
+}
+
+void VelkSys::BumpCursorSys() {
+    // Just off the right edge, so that whatever the pointer hovered over
+    // stops showing its hover state.
+    MoveCursorGLFW(CanvasWidth + 16, CanvasHeight / 2);
+}
+
+int VelkSys::IsBut(int slot) {
+    if (slot < 0 || slot > 127) return 0;
+    return Keyv[slot];
+}
+
+float VelkSys::vKey(int action) {
+    if (action < 0 || action > 15) return 0;
+    return ActionValue[action];
+}
+
+float VelkSys::vKey(int action, int set) {
+    // Only one set of actions exists.
+    if (set != 0) return 0;
+    return vKey(action);
+}
+
+int VelkSys::JoyUsable(int c) {
+    if (c < 0 || c >= PadCount) return 0;
+    return Joy[c][98] == 1.0f && Joy[c][99] == 1.0f;
+}

@@ -1,0 +1,405 @@
+// The cave generator. A level is built over eight updates so that no single
+// frame stalls: step 1 seeds and clears, step 2 carves, steps 3 to 7 flood
+// outwards from the start, step 8 furnishes. This file holds only the
+// computation; the loading screen drawn by each step lives in
+// LevelScreen.cpp, so the caves can be built and checked without a window.
+//
+// Every random draw comes from the seeded stream after SeedRnd(LevelSeed):
+// the same path and level always give the same cave, bit for bit.
+#include "MyGame.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const int kSize = 250;
+// Position draws allowed per item before the deterministic fallback; a
+// normal cave needs a few thousand at most.
+const long kMaxDraws = 2000000;
+
+// Tile of a cell; the callers keep y and x within the grid.
+inline float& CellTile(MyGame& g, int y, int x) { return g.Map[y][x][0]; }
+
+// A shaft may be cut through rows cy + dir * r (r = 0..7) only if each of
+// those rows has at least two non-ledge cells among cx - 1 .. cx + 1: this
+// keeps diggers from cutting through the ledges earlier shafts left.
+bool ShaftAllowed(MyGame& g, int cx, int cy, int dir, int len) {
+    for (int r = 0; r < len; r++) {
+        int row = cy + dir * r;
+        int open = 0;
+        for (int c = cx - 1; c <= cx + 1; c++)
+            if (CellTile(g, row, c) != 2) open++;
+        if (open < 2) return false;
+    }
+    return true;
+}
+
+inline void ClearIfRockOrEmpty(MyGame& g, int y, int x) {
+    float& t = CellTile(g, y, x);
+    if (t == 0 || t == 1) t = 0;
+}
+
+inline void LedgeIfRock(MyGame& g, int y, int x) {
+    float& t = CellTile(g, y, x);
+    if (t == 1) t = 2;
+}
+
+}  // namespace
+
+void MyGame::LevelStart() { LevelStartWith(false, 0); }
+
+void MyGame::LevelStart(int seed) { LevelStartWith(true, seed); }
+
+void MyGame::LevelStartWith(bool forced, int forcedSeed) {
+    BuildStage = 1;
+    BonusLifeGiven = 0;
+    ItemGot[1] = 0;
+    PlayerScreenX = PlayerScreenY = -100;
+    Level += 1;
+    // Single precision on purpose: the seed of a level is part of what makes
+    // "Path A" the same cave sequence everywhere.
+    float seed = 37.0f * Level + static_cast<float>(Path) * 123456.0f;
+    LevelSeed = static_cast<int>(seed);
+    if (Path == 3) LevelSeed = Mills();
+    if (forced) LevelSeed = forcedSeed;  // the cave viewer replays a seed
+    SeedRnd(LevelSeed);
+
+    PlayerX = PlayerY = 100;
+    PlayerOffX = PlayerOffY = 0;
+    VelY = 0;
+
+    // Later levels and harder paths get faster hazards.
+    int limit = static_cast<int>(Path + 3 + Level);
+    if (limit > 10) limit = 10;
+    for (int y = 0; y < kSize; y++) {
+        std::memset(Map[y], 0, sizeof Map[y]);
+        for (int x = 0; x < kSize; x++) Map[y][x][0] = 1;
+        float* row = Map[y][0];
+        row[8] = static_cast<float>(Rand(0, 50 * TileSize));
+        row[9] = Rnd(2, static_cast<float>(limit));
+        if (TileSize < 24) row[9] /= 2;
+        if (Rnd(0, 10) < 5) row[9] = -row[9];
+    }
+}
+
+void MyGame::LevelDig() {
+    // Reseeded so the carving does not depend on the draws of step 1.
+    SeedRnd(LevelSeed);
+    for (int n = 10; n <= 19; n++) {
+        float* d = Obj[n];
+        d[1] = 100;
+        d[2] = 100;
+        d[3] = (n % 2 == 0) ? 1 : -1;
+        d[4] = static_cast<float>(Rand(4, 12));
+        d[6] = static_cast<float>(Rand(3, 4));
+    }
+    const int len = 8;
+    for (int pass = 0; pass < 500; pass++) {
+        for (int n = 10; n <= 13; n++) {
+            float* d = Obj[n];
+            float& x = d[1];
+            float& y = d[2];
+            float& dx = d[3];
+            float& cool = d[4];
+            float& head = d[6];
+
+            int a = Rand(1, 7);
+            Rand(5, 8);  // drawn and unused: it keeps the stream's order
+            if (Rnd(0, 10) < 7 &&
+                CellTile(*this, static_cast<int>(y), static_cast<int>(x + dx)) != 2) {
+                x += dx;
+                cool -= 1;
+            }
+            if (x < 2) x = 2;
+            if (x > 248) x = 248;
+            int cx = static_cast<int>(x);
+            int cy = static_cast<int>(y);
+
+            if ((a == 4 || a == 5) && cool < 1 && cy > 20 &&
+                ShaftAllowed(*this, cx, cy, -1, len)) {
+                int side = Rand(0, 1);
+                for (int r = 0; r < len; r++) {
+                    if (r > 0) y = static_cast<float>(static_cast<int>(y - 1));
+                    for (int c = cx - 1; c <= cx + 1; c++) ClearIfRockOrEmpty(*this, cy - r, c);
+                    if (r == 4 && side == 0) CellTile(*this, cy - 4, cx - 1) = 2;
+                    if (r == 5 && side == 1) CellTile(*this, cy - 5, cx + 1) = 2;
+                }
+                cy = static_cast<int>(y);
+                cool = static_cast<float>(Rand(4, 10));
+            }
+            if ((a == 6 || a == 7) && cool < 1 && cy < 200 &&
+                ShaftAllowed(*this, cx, cy, 1, len)) {
+                int side = Rand(0, 1);
+                for (int r = 0; r < len; r++) {
+                    y = static_cast<float>(static_cast<int>(y + 1));
+                    for (int c = cx - 1; c <= cx + 1; c++) ClearIfRockOrEmpty(*this, cy + r, c);
+                    if (r == 5 && side == 0) CellTile(*this, cy + 5, cx - 1) = 2;
+                    if (r == 4 && side == 1) CellTile(*this, cy + 4, cx + 1) = 2;
+                }
+                cy = static_cast<int>(y);
+                cool = static_cast<float>(Rand(4, 10));
+            }
+
+            cx = static_cast<int>(x);
+            cy = static_cast<int>(y);
+            x = static_cast<float>(cx);
+            y = static_cast<float>(cy);
+
+            int room = static_cast<int>(head);
+            for (int c = cx - 1; c <= cx + 1; c++) {
+                for (int r = cy; r > cy - room; r--) {
+                    float& t = CellTile(*this, r, c);
+                    if (t == 2) break;
+                    if (t == 1) t = 0;
+                }
+            }
+            int cb = static_cast<int>(cx - dx);
+            LedgeIfRock(*this, cy + 1, cx);
+            LedgeIfRock(*this, cy - room, cx);
+            LedgeIfRock(*this, cy + 1, cb);
+            LedgeIfRock(*this, cy - room, cb);
+
+            if (a == 1) dx = -1;
+            if (a == 2) dx = 1;
+            if (a == 3) head = static_cast<float>(Rand(3, 4));
+        }
+    }
+    Map[101][100][5] = 1;  // the flood starts under the player's feet
+    MaxDist = 0;
+}
+
+void MyGame::LevelFlood(int stage) {
+    // Each of the stages 3..7 spreads the breadth-first flood by 50 waves
+    // (stage 3 starts at wave 2). Wave d gives distance d to every empty,
+    // unreached cell next to a cell of distance d - 1. Instead of scanning
+    // the square around the start for every wave, the cells of the last wave
+    // are collected once and the flood then walks only its frontier: the
+    // distances are the same, since a cell reached at wave d lies within
+    // d - 1 steps of the start and so always inside that square.
+    int first = static_cast<int>((stage - 3) * 50 + 1);
+    if (first < 2) first = 2;
+    int last = static_cast<int>((stage - 2) * 50);
+    if (last < first) return;
+
+    int* cur = FloodFront[0];
+    int* next = FloodFront[1];
+    int ncur = 0;
+    const float seedDist = static_cast<float>(first - 1);
+    for (int y = 1; y < kSize; y++)
+        for (int x = 1; x < kSize; x++)
+            if (Map[y][x][5] == seedDist) cur[ncur++] = y * kSize + x;
+
+    int farthest = 0;
+    static const int kDy[4] = {0, 0, -1, 1};
+    static const int kDx[4] = {-1, 1, 0, 0};
+    for (int d = first; d <= last && ncur > 0; d++) {
+        int nnext = 0;
+        const float fd = static_cast<float>(d);
+        for (int i = 0; i < ncur; i++) {
+            int cy = cur[i] / kSize, cx = cur[i] % kSize;
+            for (int k = 0; k < 4; k++) {
+                int y = cy + kDy[k], x = cx + kDx[k];
+                // Only cells 1..249 take a distance: row 0 and column 0
+                // stay rock whatever lies next to them.
+                if (y < 1 || y >= kSize || x < 1 || x >= kSize) continue;
+                float* cell = Map[y][x];
+                if (cell[5] != 0 || cell[0] != 0) continue;
+                cell[5] = fd;
+                next[nnext++] = y * kSize + x;
+                farthest = d;
+            }
+        }
+        int* t = cur;
+        cur = next;
+        next = t;
+        ncur = nnext;
+    }
+    if (farthest > MaxDist) MaxDist = static_cast<float>(farthest);
+}
+
+// Puts item 1..6 on a cell of the wanted flood distance. The position draws
+// follow the classic order (column, then row, from the seeded stream). In a
+// tiny cave no cell may fit and the draws would never end; then, or after a
+// generous bound of draws, the item goes deterministically to the fitting
+// cell whose distance is nearest the target (first in row order on a tie).
+// The exit always needs a reached open cell with solid ground under it: an
+// unreached cell would be filled with rock (and the start's floor cannot be
+// entered), so the level could not end.
+// FloodFront[0] holds the nReached reached cells in row order.
+// Returns the cell index y * 250 + x, or -1 when no reached cell is free.
+int MyGame::PlaceItem(int item, int target, int nReached) {
+    const bool isExit = (item == 6);
+    const int* reached = FloodFront[0];
+    auto solidBelow = [&](int y, int x) { return y + 1 < kSize && Map[y + 1][x][0] > 0; };
+    auto fits = [&](int y, int x) -> bool {
+        if (y >= kSize || x >= kSize) return false;
+        const float* cell = Map[y][x];
+        if (cell[1] != 0) return false;
+        int dist = static_cast<int>(cell[5]);
+        if (!isExit) return dist == target;
+        if (dist < 1 || cell[0] != 0 || std::abs(dist - target) >= 8) return false;
+        return solidBelow(y, x);
+    };
+
+    bool any = false;
+    for (int i = 0; i < nReached && !any; i++) any = fits(reached[i] / kSize, reached[i] % kSize);
+
+    if (any) {
+        for (long i = 0; i < kMaxDraws; i++) {
+            int x = Rand(0, 250);
+            int y = Rand(0, 250);
+            if (fits(y, x)) {
+                Map[y][x][1] = static_cast<float>(item);
+                return y * kSize + x;
+            }
+        }
+    }
+
+    // Fallback: nearest reached distance; the exit prefers solid ground.
+    int best = -1, bestGap = 1 << 30;
+    for (int pass = 0; pass < 2 && best < 0; pass++) {
+        for (int i = 0; i < nReached; i++) {
+            int y = reached[i] / kSize, x = reached[i] % kSize;
+            const float* cell = Map[y][x];
+            if (cell[1] != 0 || cell[0] != 0) continue;
+            if (isExit && pass == 0 && !solidBelow(y, x)) continue;
+            int gap = std::abs(static_cast<int>(cell[5]) - target);
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = reached[i];
+            }
+        }
+    }
+    if (best >= 0) Map[best / kSize][best % kSize][1] = static_cast<float>(item);
+    return best;
+}
+
+void MyGame::LevelFurnish() {
+    int m = static_cast<int>(MaxDist);
+    // Reseeded: the furnishing does not depend on how many draws the
+    // carving and the flood used.
+    SeedRnd(LevelSeed);
+    BgHue = Rnd(0, 360);
+    Facing = 1;
+    AnimFrame = 0;
+
+    int nReached = 0;
+    for (int y = 1; y < kSize; y++)
+        for (int x = 1; x < kSize; x++)
+            if (Map[y][x][5] > 0) FloodFront[0][nReached++] = y * kSize + x;
+
+    int step = m / 8;
+    for (int i = 1; i <= 6; i++) {
+        int target = static_cast<int>(step * 0.5 + i * static_cast<double>(step));
+        if (target > m - 2) target = m - 2;
+        if (target < 2) target = 2;
+        PlaceItem(i, target, nReached);
+    }
+
+    // 25 pickups on reached cells that hold nothing yet. A cave with fewer
+    // free cells than that gets one pickup on each and no endless draws.
+    int freeCells = 0;
+    for (int i = 0; i < nReached; i++) {
+        const float* cell = Map[FloodFront[0][i] / kSize][FloodFront[0][i] % kSize];
+        if (cell[1] == 0 && cell[2] == 0) freeCells++;
+    }
+    for (int p = 0; p < 25 && freeCells > 0; p++) {
+        bool placed = false;
+        for (long i = 0; i < kMaxDraws && !placed; i++) {
+            int x = Rand(0, 250);
+            int y = Rand(0, 250);
+            if (x >= kSize || y >= kSize) continue;
+            float* cell = Map[y][x];
+            if (cell[5] > 0 && cell[1] == 0 && cell[2] == 0) {
+                cell[2] = 1;
+                placed = true;
+            }
+        }
+        for (int i = 0; i < nReached && !placed; i++) {
+            float* cell = Map[FloodFront[0][i] / kSize][FloodFront[0][i] % kSize];
+            if (cell[1] == 0 && cell[2] == 0) {
+                cell[2] = 1;
+                placed = true;
+            }
+        }
+        freeCells--;
+    }
+
+    // What the flood did not reach is filled in.
+    for (int y = 0; y < kSize; y++)
+        for (int x = 0; x < kSize; x++)
+            if (Map[y][x][5] == 0) Map[y][x][0] = 1;
+
+    for (int k = 1; k <= 6; k++) ItemGot[k] = 0;
+}
+
+// ---- The build steps as play runs them, with their loading screen ----
+
+void MyGame::LoadingDots(const char* dots) {
+    ResetDraw();
+    SetSize(3);
+    Text(vscrWide / 2, vscrHigh / 2, "Loading...", 1);
+    Text(vscrWide / 2, vscrHigh * 0.75f, dots, 1);
+}
+
+void MyGame::LoadGame() {
+    FlushGame();
+    Settings[100] += 1;  // games started
+    TileSize = 32;
+    DrawScale = 1;
+    PlayerX = PlayerY = 100;
+    PlayerOffX = PlayerOffY = 0;
+    Level = 0;
+    // The view starts on the player, without easing in.
+    CamX = (PlayerX + PlayerOffX) * TileSize - vscrWide / 2;
+    CamY = (PlayerY + PlayerOffY) * TileSize - vscrHigh / 2;
+    ScrollX = CamX;
+    ScrollY = CamY;
+    Lives = 3;
+    PlayMusic("decision.ogg");
+    GetLev();
+    GameMode = 10;
+}
+
+void MyGame::GetLev() {
+    LoadingDots(".      ");
+    LevelStart();
+}
+
+void MyGame::GetLevB() {
+    LoadingDots("..     ");
+    LevelDig();
+}
+
+void MyGame::GetLevC() {
+    LoadingDots(".....  ");
+    LevelFlood(static_cast<int>(BuildStage));
+}
+
+void MyGame::GetLevD() {
+    LoadingDots(".......");
+    LevelFurnish();
+    CamX = (PlayerX + PlayerOffX) * TileSize - vscrWide / 2;
+    CamY = (PlayerY + PlayerOffY) * TileSize - vscrHigh / 2;
+    ScrollX = CamX;
+    ScrollY = CamY;
+}
+
+void MyGame::MakePlatBG() {
+    // A 1024 x 1024 backdrop: frame 8 of the icon sheet as 16 x 16 tiles.
+    for (int i = 0; i < 16; i++)
+        for (int j = 0; j < 16; j++) BufferTile(56, 50, i * 64.0f, j * 64.0f, 8);
+}
+
+void MyGame::AddPlatBG() {
+    SetCLSRot(static_cast<float>(Mills() / 64), 0, 50);
+    ResetDraw();
+    SetAlpha(0.3f);
+    // Two copies 1024 apart scroll up by one 64-pixel tile every 2048 ms
+    // and repeat seamlessly.
+    int v = (Mills() / 32) % 64;
+    if (v < 0) v += 64;
+    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v - 512, 0);
+    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v + 512, 0);
+}

@@ -1,0 +1,335 @@
+// One update of play: the staged level build, walking, gravity and jumps,
+// drawing the visible cells while testing them for touch, the hazard rows,
+// walls, floors and ceilings, the player and the gem row. Drawing and
+// collision share their loops on purpose: only what is on screen can be
+// touched.
+#include <cmath>
+
+#include "MyGame.h"
+
+namespace {
+
+const float kSpeed = 0.75f;      // the speed factor of every movement
+const float kGravity = 0.0175f;  // per update, not scaled by the frame time
+const float kMaxStep = 0.45f;    // cells walked per update at most
+
+// Actions read by play.
+const int kRight = 1, kLeft = 3, kStart = 8, kJump = 10;
+
+}  // namespace
+
+int MyGame::TileAt(int column, int row) {
+    // Open cells reach column 249 and the player can stand there: the cell
+    // beyond the grid reads as rock instead of being read out of bounds.
+    if (column < 0 || column >= 250 || row < 0 || row >= 250) return 1;
+    return static_cast<int>(Map[row][column][0]);
+}
+
+void MyGame::Scroll(float rate) {
+    ScrollX -= (ScrollX - CamX) / rate;
+    ScrollY -= (ScrollY - CamY) / rate;
+    if (std::fabs(ScrollX - CamX) < 0.3f) ScrollX = CamX;
+    if (std::fabs(ScrollY - CamY) < 0.3f) ScrollY = CamY;
+}
+
+void MyGame::EndGame(int kind) {
+    // The first ending of a game wins: a quit during the game-over banner,
+    // or a second game over, changes nothing.
+    if (EndState != 0) return;
+    EndState = kind;
+    EndKind = kind;
+    EndTime = 0;
+}
+
+void MyGame::DoGame() {
+    FadeCLS(0, 0, 0, 8);
+
+    // A level being built: one build step per update and nothing else.
+    if (BuildStage > 0) {
+        BuildStage += 1;
+        if (BuildStage == 2) {
+            GetLevB();
+        } else if (BuildStage > 2 && BuildStage < 8) {
+            GetLevC();
+        } else if (BuildStage == 8) {
+            GetLevD();
+            BuildStage = 0;
+        }
+        return;
+    }
+
+    CamX = (PlayerX + PlayerOffX) * TileSize - vscrWide / 2;
+    CamY = (PlayerY + PlayerOffY) * TileSize - vscrHigh / 2;
+    Scroll(12);
+    ResetDraw();
+
+    const int fx = static_cast<int>(std::floor(PlayerX));
+    const int fy = static_cast<int>(std::floor(PlayerY));
+    const int h = static_cast<int>(vscrWide / TileSize + 4) / 2;
+
+    const float right = Joy(kRight), left = Joy(kLeft);
+    if (LevelDone == 0 && DeathTime == 0) {
+        // After a stall the frame time reaches 7.68 frames, which would move
+        // the player more than a cell in one update: past the wall test of
+        // the next cell and into the rock. Less than half a cell per update
+        // can never cross a wall (the walls hold the offset at 0.05), and
+        // it only slows updates more than 50 ms late.
+        float step = (right - left) * FrameScale * 0.2f * kSpeed;
+        if (step > kMaxStep) step = kMaxStep;
+        if (step < -kMaxStep) step = -kMaxStep;
+        PlayerOffX += step;
+        AnimFrame += (right + left) * FrameScale * 0.4f * kSpeed;
+        if (left > 0.3f) Facing = -1;
+        if (right > 0.3f) Facing = 1;
+        if (AnimFrame >= 5) AnimFrame -= 5;
+        if (right < 0.3f && left < 0.3f) AnimFrame = 0;
+    }
+
+    if (LevelDone > 0) {
+        AnimFrame = 0;
+        LevelDone += 1;
+        if (LevelDone > 60) {
+            LevelDone = 0;
+            GetLev();
+        }
+    }
+
+    if (HurtTime > 0) {
+        HurtTime -= 1;
+        if (HurtTime < 1) HurtTime = 0;
+    }
+
+    if (DeathTime > 0) {
+        DeathTime += 1;
+        if (DeathTime > 30 && EndState == 0) {
+            EndGame(1);
+            PlaySFX(12);
+        }
+    }
+
+    if (PlayerOffX < -0.5f) {
+        PlayerOffX += 1;
+        PlayerX -= 1;
+    }
+    if (PlayerOffX > 0.5f) {
+        PlayerOffX -= 1;
+        PlayerX += 1;
+    }
+
+    const float jump = Joy(kJump);
+    VelY += kSpeed * kGravity;
+    if (jump < 0.4f) VelY += kSpeed * kGravity;  // a held jump floats higher
+    if (VelY > 0.5f) VelY = 0.5f;
+
+    if (LevelDone < 1 && DeathTime < 1) PlayerOffY += VelY * kSpeed;
+    if (PlayerOffY < -0.5f) {
+        PlayerOffY += 1;
+        PlayerY -= 1;
+    }
+    if (PlayerOffY > 0.5f) {
+        PlayerOffY -= 1;
+        PlayerY += 1;
+    }
+
+    // The visible cells: background blocks, items and pickups, with touch.
+    ResetDraw();
+    SetSize(DrawScale);
+    SetSize(DrawScale * 1.1f);  // tiles overlap slightly: no seams
+    for (int x = fx - h; x <= fx + h; x++) {
+        if (x <= 0 || x > 249) continue;
+        for (int y = fy - h; y <= fy + h; y++) {
+            if (y <= 0 || y > 249) continue;
+            const float sx = std::trunc(x * TileSize) - ScrollX;
+            const float sy = std::trunc(y * TileSize) - ScrollY;
+            if (!(sx > -TileSize && sx < vscrWide + TileSize)) continue;
+            if (!(sy > -TileSize && sy < vscrHigh + TileSize)) continue;
+            const bool touched =
+                std::fabs(sx - PlayerScreenX) < TileSize && std::fabs(sy - PlayerScreenY) < TileSize;
+            const float wx = sx + ScrollX, wy = sy + ScrollY;
+            float* cell = Map[y][x];
+
+            if (cell[0] == 0) {
+                InkRot(2.0f * x + 4.0f * y + BgHue, 0.4f, 1.0f);
+                DrawImg(0, sx, sy, 12);
+            }
+
+            if (cell[1] > 0) {
+                const int k = static_cast<int>(cell[1]);
+                SetCol(255, 255, 255, 1);
+                DrawImg(0, sx, sy, k + 17);
+                if (k == 6 || k == 7) DrawImg(0, sx, sy, 16);
+                if (touched && k < 7) {
+                    PlaySFX(1);
+                    for (int i = 0; i < 16; i++) {
+                        ThrowParticle(wx, wy, 60, 1, 1, i * 22.5f, 6);
+                        ThrowParticle(wx, wy, 30, 1, 1, i * 22.5f, 3);
+                    }
+                    const int n = static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]) + 1;
+                    if (k >= 1 && k <= 5) {
+                        Gimme(n * 50, wx, wy);
+                        PlaySFX(10);
+                    }
+                    ItemGot[k] = 1;
+                    if (k == 6) {
+                        Gimme(250, wx, wy - 2 * TileSize);
+                        LevelDone = 1;
+                        cell[1] = 7;  // an open exit cannot be taken twice
+                        PlaySFX(11);
+                    }
+                    if (cell[1] < 7) cell[1] = 0;
+                }
+            }
+
+            if (cell[2] > 0) {
+                SetCol(255, 255, 255, 1);
+                DrawImg(0, sx, sy, 15);
+                if (touched) {
+                    PlaySFX(1);
+                    cell[2] = 0;
+                    for (int i = 0; i < 8; i++) {
+                        ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
+                        ThrowParticle(wx, wy, 150, 1, 1, i * 45.0f + 22.5f, 1);
+                    }
+                    Gimme(5, wx, wy);
+                }
+            }
+        }
+    }
+
+    // Hazard rows: every odd row carries one hazard every 50 cells, all
+    // moving together; rows a little beyond the screen keep moving too.
+    SetSize(DrawScale);
+    SetCol(255, 255, 255, 1);
+    const float span = 50 * TileSize;
+    for (int y = fy - (h + 8); y < fy + h + 8; y++) {
+        if (y < 1 || y > 249 || y % 2 == 0) continue;
+        const float sy = y * TileSize - ScrollY;
+        float& offset = Map[y][0][8];
+        const float speed = Map[y][0][9];
+        offset += speed;
+        if (offset < 0) offset += span;
+        if (offset > span) offset -= span;
+        for (int j = -1; j <= 6; j++) {
+            const float sx = j * span + offset - ScrollX;
+            if (!(sx > -TileSize && sx < vscrWide + TileSize)) continue;
+            if (speed < 0) SetSize(-DrawScale, DrawScale);
+            else SetSize(DrawScale);
+            DrawImg(0, sx, sy, 13);
+            if (std::fabs(PlayerScreenX - sx) < TileSize / 2 && std::fabs(PlayerScreenY - sy) < TileSize / 2 &&
+                LevelDone < 1 && HurtTime < 1) {
+                Lives -= 1;
+                const float wx = sx + ScrollX, wy = sy + ScrollY;
+                if (Lives > -2) {
+                    PlaySFX(Rand(13, 17));
+                    for (int i = 0; i < 8; i++) {
+                        ThrowParticle(wx, wy, 0, 1, 2, i * 45.0f, 2);
+                        ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
+                    }
+                }
+                if (Lives > -1) HurtTime = 120;
+                if (Lives == -1) DeathTime = 1;
+            }
+        }
+    }
+
+    if (static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]) + 1 == 6 &&
+        BonusLifeGiven == 0) {
+        BonusLifeGiven = 1;
+        Lives += 1;
+        PlaySFX(18);
+    }
+
+    ResetDraw();
+    SetSize(DrawScale);
+    const int cx = static_cast<int>(PlayerX), cy = static_cast<int>(PlayerY);
+    auto sideWalls = [&](int row) {
+        if (isSolid(TileAt(cx - 1, row)) && PlayerOffX < -0.05f) PlayerOffX = -0.05f;
+        if (isSolid(TileAt(cx + 1, row)) && PlayerOffX > 0.05f) PlayerOffX = 0.05f;
+    };
+    sideWalls(cy);
+    if (PlayerOffY < -0.1f) sideWalls(cy - 1);
+    if (PlayerOffY > 0.1f) sideWalls(cy + 1);
+
+    PlayerScreenX = (PlayerX + PlayerOffX) * TileSize - ScrollX;
+    PlayerScreenY = (PlayerY + PlayerOffY) * TileSize - ScrollY;
+
+    int f = static_cast<int>(std::floor(AnimFrame));
+    ResetDraw();
+    SetSize(Facing * DrawScale * 1.1f, DrawScale * 1.1f);
+    if (CeilingTime > 0) f += 6;
+    if (CeilingTime < 1 && GroundTime < 1) f = 5;
+    if (DeathTime < 1) {
+        DrawImg(0, PlayerScreenX, PlayerScreenY, f);
+        if (HurtTime > 0) {
+            SetCol(255, 255, 255, Mod(HurtTime, 30) > 14 ? 0.6f : 0.3f);
+            DrawImg(0, PlayerScreenX, PlayerScreenY, 17);
+        }
+    }
+
+    ResetDraw();
+    SetSize(DrawScale);
+    GroundTime -= 1;
+    CeilingTime -= 1;
+
+    // A jump may start for a few updates after the last floor contact.
+    if (jump > 0.3f && GroundTime > 0 && KeyLock[kJump] == 0) {
+        VelY = -0.5f;
+        KeyLock[kJump] = 1;
+    }
+
+    if (isSolid(TileAt(cx - 1, cy)) && PlayerOffX < -0.05f) PlayerOffX = -0.05f;
+    if (isSolid(TileAt(cx + 1, cy)) && PlayerOffX > 0.05f) PlayerOffX = 0.05f;
+
+    auto land = [&]() {
+        PlayerOffY = 0;
+        PlayerY = static_cast<float>(cy);
+        GroundTime = 4;
+        VelY = 0;
+    };
+    if (PlayerOffY > -0.25f && VelY > -0.1f && isSolid(TileAt(cx, cy + 1))) land();
+    if (PlayerOffX < -0.25f && VelY > -0.1f && isSolid(TileAt(cx - 1, cy + 1)) && PlayerOffY > -0.25f) land();
+    if (PlayerOffX > 0.25f && VelY > -0.1f && isSolid(TileAt(cx + 1, cy + 1)) && PlayerOffY > -0.25f) land();
+
+    // Under a ceiling with the jump held the player hangs there, held by a
+    // small upward speed each update; on release the player drops.
+    const float hangVel = jump > 0.4f ? -0.1f : 0.1f;
+    const float hangOff = jump > 0.4f ? 0.05f : 0.25f;
+    if (PlayerOffY < 0.25f && VelY < 0 && isSolid(TileAt(cx, cy - 1))) {
+        PlayerOffY = hangOff;
+        PlayerY = static_cast<float>(cy);
+        GroundTime = 0;
+        VelY = hangVel;
+        CeilingTime = 2;
+    }
+
+    if (!ScreenshotMode) {
+        for (int i = 0; i < 5; i++) {
+            SetSize(DrawScale);
+            SetCol(255, 255, 255, ItemGot[i + 1] > 0.5f ? 1.0f : 0.25f);
+            DrawImg(0, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, 18 + i);
+        }
+    }
+
+    if (jump < 0.3f) KeyLock[kJump] = 0;
+
+    DefaultScoreDisplay(1);
+}
+
+void MyGame::Ingame() {
+    ResetDraw();
+    SetSize(1);
+    // The pause button works even while invisible (keyboard games).
+    SetCol(255, 255, 255, PointerPlay ? 0.4f : 0.0f);
+    if (Button(50, 32, 32, 0)) {
+        Paused = 1;
+        LockKeys();
+        PauseSel = 1;
+    }
+    const float start = Joy(kStart);
+    if (PlayKey(98) == 0 && start < 0.3f) KeyLock[98] = 0;
+    if ((PlayKey(99) || start > 0.5f) && KeyLock[98] == 0) {
+        Paused = 1;
+        PauseSel = 1;
+        LockKeys();
+    }
+}

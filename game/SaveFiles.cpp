@@ -1,0 +1,215 @@
+// The two files that outlive a run, both in home:
+//
+// "Settings.sav" (4496 bytes): Settings 0..99, then for each action 0..15
+// its 64 binding slots. No checksum.
+//
+// "Save_<GameNum>_<title>.sav" (90788 bytes): Settings 100..199, the
+// progress checksum, then the 22000 scoreboard values in blocks (values 0-1,
+// then 37 at a time), each block followed by its checksum, the last partial
+// block (21980..21999) by the final one. The checksums are keyed by the
+// user ID, so an edited file or one from another installation is caught and
+// its scores are cleared.
+//
+// Settings entries in use: 0 effects volume, 1 music volume (0..10),
+// 10 invert stick Y, 13 face buttons swapped on the title menu, 20 overscan
+// (0..10), 22 debug line, 23 reduced motion, 24..26 user ID (date, time,
+// random), 27 its check value, 50..55 the player's name, 100 games started,
+// 101 path choice (1..3), 124..126 the user ID the save file belongs to,
+// 127 their check value.
+#include <cmath>
+#include <cstring>
+
+#include "MyGame.h"
+
+namespace {
+
+constexpr int kValuesBeforeChecksum = 37;   // a block checksum follows i % 37 == 1
+constexpr int kProgressDivisor = 37171652;
+constexpr int kScoreDivisor = 37961356;
+constexpr int kSaveFileSize = 90788;
+
+// Integer arithmetic that wraps at 32 bits like the checksums expect,
+// without signed overflow.
+int Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
+// The settings whose range other code relies on; a damaged or edited file
+// must not hand it anything outside.
+void Clamp(int& v, int lo, int hi) {
+    if (v < lo) v = lo;
+    if (v > hi) v = hi;
+}
+
+}  // namespace
+
+int MyGame::ChecksumStep(int running, int term, int divisor) {
+    // The sum is rounded to single precision on purpose: files written by
+    // every earlier version carry checksums made this way.
+    float sum = float(Wrap(int64_t(running) + term));
+    return int(std::fmod(sum, float(divisor)));
+}
+
+void MyGame::ChecksumKeys(int& a, int& b, int& c) {
+    a = Settings[24] % 5 + 3;
+    b = Settings[25] % 4 + 4;
+    c = GameNum % 6 + 2;
+}
+
+int MyGame::ProgressChecksum() {
+    int a, b, c;
+    ChecksumKeys(a, b, c);
+    int run = 0;
+    for (int w = 100; w < 200; ++w) {
+        int term = Wrap(int64_t(Wrap(int64_t(GameNum) + Settings[w])) * a + int64_t(b + w) * c);
+        run = ChecksumStep(run, term, kProgressDivisor);
+    }
+    return run;
+}
+
+int MyGame::ScoreTerm(int i, int v, int a, int b, int c) {
+    // b and c swap roles compared with the progress checksum.
+    return Wrap(int64_t(a) * Wrap(int64_t(GameNum) + v) + int64_t(c + i) * b);
+}
+
+int MyGame::UserCheck() { return Settings[24] % 37171 + Settings[25] % 17021 + Settings[26] % 53496; }
+
+int MyGame::SaveUserCheck() {
+    return Settings[124] % 53496 + Settings[125] % 37171 + Settings[126] % 17021;
+}
+
+string MyGame::SaveFileName() {
+    static const char unsafe[] = "&`\">#^{}<|%?+$, ";
+    string title;
+    for (const char* p = GameTitle; *p && p < GameTitle + sizeof GameTitle; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch > 127) continue;
+        title += std::strchr(unsafe, ch) ? '_' : char(ch);
+    }
+    return fstr("Save_%i_%s.sav", GameNum, title.c_str());
+}
+
+void MyGame::Save() {
+    WriteFile("Settings.sav");
+    for (int i = 0; i < 100; ++i) WriteInt(Settings[i]);
+    for (int a = 0; a < 16; ++a)
+        for (int k = 0; k < 64; ++k) WriteInt(KeyValue(a, k));
+    CloseFile();
+
+    int a, b, c;
+    ChecksumKeys(a, b, c);
+    WriteFile(SaveFileName());
+    for (int w = 100; w < 200; ++w) WriteInt(Settings[w]);
+    WriteInt(ProgressChecksum());
+    int run = 0;
+    for (int i = 0; i < 22000; ++i) {
+        int v = int32_t(uint32_t(uint64_t(ScoreTable[i])));  // the low 32 bits are what is kept
+        if (v != 0) run = ChecksumStep(run, ScoreTerm(i, v, a, b, c), kScoreDivisor);
+        WriteInt(v);
+        if (i % kValuesBeforeChecksum == 1) {
+            WriteInt(run);
+            run = 0;
+        }
+    }
+    WriteInt(run);
+    CloseFile();
+}
+
+void MyGame::Load() {
+    Debuglog("Load Settings");
+    if (ReadFile("Settings.sav")) {
+        // A value read past the end of a short file (or stored as the
+        // end-of-file mark) leaves the default in place.
+        for (int i = 0; i < 100; ++i) {
+            int v = ReadInt();
+            if (v >= VelkReadPastEnd + 1) Settings[i] = v;
+        }
+        for (int a = 0; a < 16; ++a)
+            for (int k = 0; k < 64; ++k) {
+                int v = ReadInt();
+                if (v >= VelkReadPastEnd + 1) SetKey(a, v);
+            }
+        CloseFile();
+    }
+    Clamp(Settings[0], 0, 10);
+    Clamp(Settings[1], 0, 10);
+    Clamp(Settings[10], 0, 1);
+    Clamp(Settings[13], 0, 1);
+    Clamp(Settings[20], 0, 10);
+    Clamp(Settings[22], 0, 1);
+    Clamp(Settings[23], 0, 1);
+    if (Settings[27] != UserCheck()) Settings[24] = Settings[25] = Settings[26] = 0;
+
+    Debuglog("Load Scores");
+    int a, b, c;
+    ChecksumKeys(a, b, c);
+    bool damaged = false;
+    auto Damage = [&]() {
+        if (!damaged) Debuglog("Checksum Error");
+        damaged = true;
+    };
+    bool opened = ReadFile(SaveFileName()) != 0;
+    if (opened) {
+        // A short file would read the end-of-file mark for every missing
+        // value and checksum, which the checksums accept: its scores would
+        // be that mark. A file that does not reach its full size is damaged.
+        FileSeek(kSaveFileSize - 4);
+        ReadInt();
+        if (FilePos() != kSaveFileSize) Damage();
+        FileSeek(0);
+
+        for (int w = 100; w < 200; ++w) Settings[w] = ReadInt();
+        int stored = ReadInt();
+        if (stored != ProgressChecksum() && stored != VelkReadPastEnd) Damage();
+        FileSeek(404);
+        int run = 0, block = 0;
+        for (int i = 0; i < 22000; ++i) {
+            int v = ReadInt();
+            ScoreTable[i] = v;
+            if (v != 0) run = ChecksumStep(run, ScoreTerm(i, v, a, b, c), kScoreDivisor);
+            if (i % kValuesBeforeChecksum == 1) {
+                stored = ReadInt();
+                if (stored != run && stored != VelkReadPastEnd) Damage();
+                ++block;
+                FileSeek(416 + 152 * (block - 1));
+                run = 0;
+            }
+        }
+        stored = ReadInt();
+        if (stored != run && stored != VelkReadPastEnd) Damage();
+        if (damaged) Settings[124] = Settings[125] = Settings[126] = 0;
+        CloseFile();
+    }
+    if (Settings[127] != SaveUserCheck()) Settings[124] = Settings[125] = Settings[126] = 0;
+    if (!opened) {
+        Settings[124] = Settings[24];
+        Settings[125] = Settings[25];
+        Settings[126] = Settings[26];
+    }
+
+    if (Settings[24] == 0 && Settings[25] == 0 && Settings[26] == 0) {
+        Debuglog("Reset User");
+        Settings[24] = Date_Year() * 10000 + Date_Month() * 100 + Date_Day();
+        Settings[25] = Time_Hour() * 10000 + Time_Minute() * 100 + Time_Second();
+        SeedRnd();
+        for (int i = 0; i < 100; ++i) Rnd(10);
+        Settings[26] = int(float(Rnd(1000, 9999) + float((Mills() % 1000) * 10000)));
+        Settings[27] = UserCheck();
+    }
+
+    if (damaged) {
+        Debuglog("Clearing Scoreboard");
+        for (int w = 100; w < 200; ++w) Settings[w] = 0;
+        for (int64_t& v : ScoreTable) v = 0;
+    }
+
+    Settings[124] = Settings[24];
+    Settings[125] = Settings[25];
+    Settings[126] = Settings[26];
+    Settings[127] = SaveUserCheck();
+    // The path choice picks a scoreboard: anything but 1..3 would index
+    // outside the table.
+    if (Settings[101] < 1 || Settings[101] > 3) Settings[101] = 1;
+    if (Settings[100] < 0) Settings[100] = 0;
+
+    Debuglog(fstr("User ID '%s'", Strip(SixDigitString(Settings[24], Settings[25], Settings[26])).c_str()));
+    SendScores(0);
+}

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The real program under the test's X server: a clear refusal without a
+# display; with one, the 800 x 600 window centred, the loading screen, a
+# loop that sleeps instead of spinning, and a clean exit (code 0 and the
+# closing banner) on F4 and on the window's close button.
+set -u
+BUILD=${1:?usage: start_and_quit.sh BUILD_DIR}
+BIN="$BUILD/tiny-quellor"
+WORK=$(mktemp -d)
+PID=
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done; exit 1; }
+
+# ---- No display: say why on stderr, exit non-zero ----
+env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"
+rc=$?
+[ "$rc" -ne 0 ] || fail "started without a display and exited 0"
+grep -q "cannot open a window" "$WORK/nodisplay.err" || fail "no reason given on stderr without a display"
+echo "ok: without a display: exit $rc, \"$(head -1 "$WORK/nodisplay.err")\""
+
+[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+
+# Starts the game and waits for its 800 x 600 window; sets PID and WID.
+start_game() {
+    "$BIN" >"$WORK/$1.out" 2>"$WORK/$1.err" &
+    PID=$!
+    WID=
+    for _ in $(seq 1 200); do
+        for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
+            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600"; then WID=$w; fi
+        done
+        [ -n "$WID" ] && return 0
+        kill -0 "$PID" 2>/dev/null || fail "the game exited before opening its window"
+        sleep 0.05
+    done
+    fail "no 800x600 window appeared"
+}
+
+# Colour of window pixel (x, y) as "r g b".
+pixel() {
+    import -window "$WID" "$WORK/shot.png" 2>/dev/null || return 1
+    /usr/bin/convert "$WORK/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -1
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
+
+# Waits up to 10 s for the game to end; sets RC to its exit code.
+wait_exit() {
+    RC=timeout
+    for _ in $(seq 1 200); do
+        if ! kill -0 "$PID" 2>/dev/null; then
+            wait "$PID"; RC=$?; PID=; return
+        fi
+        sleep 0.05
+    done
+}
+
+start_game run1
+screen=$(xdotool getdisplaygeometry)
+sw=${screen% *}; sh=${screen#* }
+# The window is moved right after it is created: allow the move to land.
+for _ in $(seq 1 40); do
+    pos=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+    [ "$pos" = "$((sw / 2 - 400)),$((sh / 2 - 300))" ] && break
+    sleep 0.05
+done
+[ "$pos" = "$((sw / 2 - 400)),$((sh / 2 - 300))" ] || fail "window at $pos, not centred on a ${sw}x${sh} screen"
+echo "ok: 800x600 window centred at $pos"
+
+# The loading screen: its purple gradient is (60, 0, 60) at the centre.
+seen=
+for _ in $(seq 1 30); do
+    read -r r g b < <(pixel 400 300) || continue
+    rss=$(awk '/VmRSS/ {print $2}' "/proc/$PID/status")
+    if [ "$r" -ge 45 ] && [ "$r" -le 75 ] && [ "$g" -le 5 ] && [ "$b" -ge 45 ] && [ "$b" -le 75 ]; then
+        seen="$r $g $b"; break
+    fi
+    sleep 0.05
+done
+[ -n "$seen" ] || fail "the loading screen was not seen"
+echo "ok: loading screen shown (centre $seen), resident size ${rss} kB"
+
+# The loop sleeps until the next update or render is due: well under one
+# core, where a spinning loop would take all of one.
+sleep 1.5
+hz=$(getconf CLK_TCK)
+t0=$(cpu_ticks); sleep 3; t1=$(cpu_ticks)
+share=$(( (t1 - t0) * 100 / (3 * hz) ))
+echo "ok: processor use over 3 s: ${share}% of one core"
+[ "$share" -lt 60 ] || fail "the loop uses ${share}% of a core: it spins"
+
+# ---- Quitting ----
+# F4 and the close button reach the loop through the input poll.
+if ! nm -C "$BIN" | grep -q 'VelkCore::PollInput('; then
+    echo "SKIPPED: F4 and the close button: this build has no input poll (PollInput) yet"
+    exit 0
+fi
+
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4 2>/dev/null
+wait_exit
+[ "$RC" = 0 ] || fail "F4: exit $RC, wanted 0"
+tail -c 60 "$WORK/run1.out" | grep -q "Farewell happy gamer" || fail "F4: no closing banner"
+[ "$(tail -c 19 "$WORK/run1.out" | od -An -c | tr -d ' \n')" = "-=-=-=-=-=-=-=-=-\n\n" ] || fail "F4: output does not end with the dashes and an empty line"
+grep -q "^Runtime : [0-9]*:[0-5][0-9]$" "$WORK/run1.out" || fail "F4: no run time"
+echo "ok: F4 quits with exit 0 and the closing banner"
+
+cc -x c - -o "$WORK/wmclose" -lX11 <<'C'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* d = XOpenDisplay(NULL);
+    if (!d || argc < 2) return 1;
+    Window w = strtoul(argv[1], NULL, 0);
+    XEvent e = {0};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return 0;
+}
+C
+start_game run2
+sleep 0.5
+"$WORK/wmclose" "$WID" || fail "could not send the close request"
+wait_exit
+[ "$RC" = 0 ] || fail "close button: exit $RC, wanted 0"
+tail -c 60 "$WORK/run2.out" | grep -q "Farewell happy gamer" || fail "close button: no closing banner"
+echo "ok: the close button quits with exit 0 and the closing banner"

@@ -1,0 +1,271 @@
+// The cave generator: check values of known caves, repeatability, and the
+// invariants every cave keeps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "MyGame.h"
+
+namespace {
+
+MyGame& G = ThisGame;
+
+// Builds level `level` of `path` through all eight steps, without drawing.
+// `between` runs between the steps (to disturb the random stream).
+template <typename F>
+void BuildCave(int path, int level, F between) {
+    G.FlushGame();
+    G.GameNum = 558;
+    G.TileSize = 32;
+    G.Path = path;
+    G.Level = static_cast<float>(level - 1);
+    G.LevelStart();
+    between();
+    G.LevelDig();
+    between();
+    for (int s = 3; s <= 7; s++) {
+        G.LevelFlood(s);
+        between();
+    }
+    G.LevelFurnish();
+}
+void BuildCave(int path, int level) { BuildCave(path, level, [] {}); }
+
+int Reached() {
+    int n = 0;
+    for (int y = 0; y < 250; y++)
+        for (int x = 0; x < 250; x++)
+                if (G.Map[y][x][5] > 0) n++;
+    return n;
+}
+
+struct Cell { int row, col; };
+
+// Where item k lies; {-1, -1} when absent, {-2, -2} when placed twice.
+Cell FindItem(int k) {
+    Cell c{-1, -1};
+    for (int y = 0; y < 250; y++)
+        for (int x = 0; x < 250; x++)
+            if (G.Map[y][x][1] == k) c = (c.row == -1) ? Cell{y, x} : Cell{-2, -2};
+    return c;
+}
+
+int TargetOf(int item) {
+    int m = static_cast<int>(G.MaxDist), step = m / 8;
+    int t = static_cast<int>(step * 0.5 + item * static_cast<double>(step));
+    if (t > m - 2) t = m - 2;
+    if (t < 2) t = 2;
+    return t;
+}
+
+}  // namespace
+
+TEST(LevelCheckValues, PathALevel1HazardRows) {
+    G.FlushGame();
+    G.GameNum = 558;
+    G.TileSize = 32;
+    G.Path = 1;
+    G.LevelStart();
+    EXPECT_EQ(G.LevelSeed, 123493);
+    EXPECT_EQ(G.Level, 1);
+    const float offsets[6] = {1361, 1108, 1438, 1426, 74, 551};
+    for (int y = 0; y < 6; y++) EXPECT_EQ(G.Map[y][0][8], offsets[y]) << "row " << y;
+    const float speeds[4] = {2.967f, 4.130f, 2.172f, -2.175f};
+    for (int y = 0; y < 4; y++) EXPECT_NEAR(G.Map[y][0][9], speeds[y], 0.001) << "row " << y;
+    // Every cell starts as rock, every hazard row within its bounds.
+    for (int y = 0; y < 250; y++) {
+        EXPECT_GE(G.Map[y][0][8], 0);
+        EXPECT_LE(G.Map[y][0][8], 50 * 32);
+        EXPECT_GE(std::fabs(G.Map[y][0][9]), 2);
+        EXPECT_LT(std::fabs(G.Map[y][0][9]), 5);  // limit Path + 3 + Level = 5
+        for (int x = 0; x < 250; x++) ASSERT_EQ(G.Map[y][x][0], 1);
+    }
+    EXPECT_EQ(G.BuildStage, 1);
+    EXPECT_EQ(G.PlayerScreenX, -100);
+}
+
+TEST(LevelCheckValues, PathALevel1Cave) {
+    BuildCave(1, 1);
+    EXPECT_EQ(G.MaxDist, 128);
+    EXPECT_EQ(Reached(), 1530);
+    EXPECT_NEAR(G.BgHue, 306.224, 0.001);
+    const Cell gems[5] = {{101, 79}, {104, 66}, {123, 97}, {130, 88}, {83, 47}};
+    for (int k = 1; k <= 5; k++) {
+        Cell c = FindItem(k);
+        EXPECT_EQ(c.row, gems[k - 1].row) << "gem " << k;
+        EXPECT_EQ(c.col, gems[k - 1].col) << "gem " << k;
+    }
+    Cell exit = FindItem(6);
+    EXPECT_EQ(exit.row, 146);
+    EXPECT_EQ(exit.col, 82);
+}
+
+TEST(LevelCheckValues, PathBLevel1Cave) {
+    BuildCave(2, 1);
+    EXPECT_EQ(G.LevelSeed, 246949);
+    EXPECT_EQ(G.MaxDist, 101);
+    EXPECT_EQ(Reached(), 1758);
+    Cell exit = FindItem(6);
+    EXPECT_EQ(exit.row, 93);
+    EXPECT_EQ(exit.col, 143);
+}
+
+TEST(LevelRepeatability, SameLevelSameCaveWhateverCameBefore) {
+    BuildCave(1, 3);
+    std::vector<float> first(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10);
+    float hue = G.BgHue;
+
+    // Another level in between, then the same one with random draws thrown
+    // in between the steps: the reseeding makes both irrelevant.
+    BuildCave(2, 5);
+    BuildCave(1, 3, [] { G.Rnd(0, 1); G.Rand(3, 9); });
+    EXPECT_EQ(0, std::memcmp(first.data(), &G.Map[0][0][0], first.size() * sizeof(float)));
+    EXPECT_EQ(G.BgHue, hue);
+
+    BuildCave(1, 4);
+    EXPECT_NE(0, std::memcmp(first.data(), &G.Map[0][0][0], first.size() * sizeof(float)));
+}
+
+TEST(LevelInvariants, EveryCaveKeepsItsRules) {
+    for (int path = 1; path <= 2; path++) {
+        for (int level = 1; level <= 8; level++) {
+            SCOPED_TRACE(testing::Message() << "path " << path << " level " << level);
+            G.FlushGame();
+            G.GameNum = 558;
+            G.TileSize = 32;
+            G.Path = path;
+            G.Level = static_cast<float>(level - 1);
+            G.LevelStart();
+            G.LevelDig();
+            // Diggers stay in columns 2..248; shafts start above row 200 and
+            // below row 21, so the top ten and the bottom 41 rows stay rock.
+            for (int n = 10; n <= 13; n++) {
+                EXPECT_GE(G.Obj[n][1], 2);
+                EXPECT_LE(G.Obj[n][1], 248);
+            }
+            for (int y = 0; y < 250; y++)
+                for (int x = 0; x < 250; x++)
+                    if (y < 10 || y > 208 || x == 0) {
+                        ASSERT_EQ(G.Map[y][x][0], 1) << "cell " << y << "," << x;
+                    }
+            EXPECT_EQ(G.Map[101][100][5], 1);
+            for (int s = 3; s <= 7; s++) G.LevelFlood(s);
+            G.LevelFurnish();
+
+            EXPECT_GT(G.MaxDist, 16);
+            EXPECT_EQ(G.Map[101][100][5], 1);
+            int deepest = 0, reachedWithDistance = 0;
+            for (int y = 0; y < 250; y++) {
+                for (int x = 0; x < 250; x++) {
+                    const float* c = G.Map[y][x];
+                    if (y == 0 || x == 0) {
+                        ASSERT_EQ(c[5], 0);
+                        ASSERT_EQ(c[0], 1);
+                    }
+                    if (c[5] == 0) { ASSERT_EQ(c[0], 1) << "unreached cell left open"; }
+                    if (c[5] > 0) reachedWithDistance++;
+                    if (c[5] > deepest) deepest = static_cast<int>(c[5]);
+                    if (c[5] > 1) { ASSERT_EQ(c[0], 0) << "flooded a solid cell"; }
+                    if (c[2] > 0) { ASSERT_GT(c[5], 0) << "pickup outside the cave"; }
+                }
+            }
+            EXPECT_EQ(deepest, G.MaxDist);
+            EXPECT_GT(reachedWithDistance, 100);
+            for (int k = 1; k <= 5; k++) {
+                Cell c = FindItem(k);
+                ASSERT_GE(c.row, 0) << "gem " << k;
+                EXPECT_EQ(G.Map[c.row][c.col][5], TargetOf(k)) << "gem " << k;
+            }
+            Cell e = FindItem(6);
+            ASSERT_GE(e.row, 0);
+            EXPECT_LT(std::abs(G.Map[e.row][e.col][5] - TargetOf(6)), 8);
+            EXPECT_TRUE(G.isSolid(static_cast<int>(G.Map[e.row + 1][e.col][0])));
+            int pickups = 0;
+            for (int y = 0; y < 250; y++)
+                for (int x = 0; x < 250; x++) pickups += G.Map[y][x][2] > 0;
+            EXPECT_EQ(pickups, 25);
+        }
+    }
+}
+
+// A cave of one corridor: row 100, columns 100..107, above the start's
+// ledge. Every target is 2, only one cell has that distance, so the bounded
+// placement has to fall back to the nearest distances.
+TEST(LevelTinyCave, ItemsFallBackToNearestDistanceAndTheExitStaysReachable) {
+    for (int run = 0; run < 2; run++) {
+        G.FlushGame();
+        G.GameNum = 558;
+        G.LevelSeed = 99;
+        for (int y = 0; y < 250; y++)
+            for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
+        G.Map[101][100][0] = 2;
+        for (int x = 100; x <= 107; x++) G.Map[100][x][0] = 0;
+        G.Map[101][100][5] = 1;
+        for (int s = 3; s <= 7; s++) G.LevelFlood(s);
+        ASSERT_EQ(G.MaxDist, 9);
+        ASSERT_EQ(Reached(), 9);
+        G.LevelFurnish();
+
+        for (int k = 1; k <= 5; k++) {
+            Cell c = FindItem(k);
+            ASSERT_GE(c.row, 0) << "gem " << k;
+            EXPECT_EQ(G.Map[c.row][c.col][5], k + 1) << "gem " << k;
+        }
+        Cell e = FindItem(6);
+        ASSERT_EQ(e.row, 100);
+        EXPECT_GE(e.col, 105);  // an open cell left; never the start's ledge
+        EXPECT_EQ(G.Map[e.row][e.col][0], 0);
+        int pickups = 0;
+        for (int x = 100; x <= 107; x++) pickups += G.Map[100][x][2] > 0;
+        pickups += G.Map[101][100][2] > 0;
+        EXPECT_EQ(pickups, 3);  // the start ledge and the two open cells left
+    }
+}
+
+TEST(LevelTinyCave, NothingReachedButTheStartPlacesNothingAndEnds) {
+    G.FlushGame();
+    G.LevelSeed = 5;
+    for (int y = 0; y < 250; y++)
+        for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
+    G.Map[101][100][5] = 1;
+    for (int s = 3; s <= 7; s++) G.LevelFlood(s);
+    EXPECT_EQ(G.MaxDist, 0);
+    G.LevelFurnish();
+    for (int k = 1; k <= 6; k++) EXPECT_EQ(FindItem(k).row, -1) << "item " << k;
+    EXPECT_EQ(G.Map[101][100][2], 1);  // the one reached cell takes a pickup
+}
+
+TEST(GameState, FlushClearsPlayStateAndSolidity) {
+    G.Map[5][6][7] = 3;
+    G.Obj[5][0] = 100;
+    G.Particles[255][0] = 99;
+    G.CamX = 10;
+    G.ScrollY = -4;
+    G.Paused = 1;
+    G.EndState = 1;
+    G.EndTime = 50;
+    G.FlushGame();
+    const float* m = &G.Map[0][0][0];
+    for (size_t i = 0; i < sizeof G.Map / sizeof(float); i++) ASSERT_EQ(m[i], 0);
+    for (int r = 0; r < 103; r++)
+        for (int k = 0; k < 10; k++) ASSERT_EQ(G.Obj[r][k], 0);
+    for (int p = 0; p < 260; p++) ASSERT_EQ(G.Particles[p][0], 0);
+    EXPECT_EQ(G.Score, 0);
+    EXPECT_EQ(G.CamX, 0);
+    EXPECT_EQ(G.ScrollY, 0);
+    EXPECT_EQ(G.Paused, 0);
+    EXPECT_EQ(G.EndState, 0);
+    EXPECT_EQ(G.EndTime, 0);
+
+    const int tiles[6] = {-1, 0, 1, 2, 3, 7};
+    const int solid[6] = {0, 0, 1, 1, 0, 0};
+    for (int i = 0; i < 6; i++) EXPECT_EQ(G.isSolid(tiles[i]), solid[i]) << tiles[i];
+
+    G.LockKeys();
+    for (int i = 0; i < 100; i++) {
+        ASSERT_EQ(G.KeyLock[i], 1);
+        ASSERT_EQ(G.KeyLockB[i], 1);
+    }
+}

@@ -1,0 +1,188 @@
+// Pacing of the main loop against a hand-driven clock: no window is opened,
+// so render passes do nothing but count and fit the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CoreGlobals.h"
+#include "Input.h"
+#include "MyGame.h"
+#include "Render.h"
+
+namespace {
+
+long long NowMs = 0;
+bool SleepAdvancesClock = false;
+std::vector<int> Sleeps;
+
+void FakeClock(timeval* t) {
+    t->tv_sec = NowMs / 1000;
+    t->tv_usec = (NowMs % 1000) * 1000;
+}
+void FakeSleep(int ms) {
+    Sleeps.push_back(ms);
+    if (SleepAdvancesClock) NowMs += ms;
+}
+
+class Loop : public testing::Test {
+protected:
+    MyGame& g = ThisGame;
+    void SetUp() override {
+        WallClock = FakeClock;
+        SleepMs = FakeSleep;
+        starttick = {0, 0};
+        NowMs = 1000;
+        Sleeps.clear();
+        SleepAdvancesClock = false;
+        g.UpdateTick = g.PrevUpdateTick = 0;
+        ViewScale = 0.0025f;
+        g.Active = 1;
+        // Every update polls input, and the poll copies the focus into
+        // Active: keep the window focused and the devices idle.
+        FeedFromGLFW = 0;
+        Feed = InputFeed();
+        Feed.focused = 1;
+        g.LoadTo = 0;
+        g.DebugMode = 0;
+        g.NextUpdate = g.NextRender = 0;
+        g.RenderSec = 1000;
+        RenderCountLive = 0;
+    }
+    // Updates and renders are told apart by their own traces: an update
+    // moves UpdateTick, a render counts into RenderCountLive.
+    int renders() const { return RenderCountLive; }
+};
+
+TEST_F(Loop, AStallGivesOneUpdateWithTheCappedFrameScale) {
+    g.KeepAlive();
+    ASSERT_EQ(g.UpdateTick, 1000);
+    NowMs = 1500;
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 1500);
+    EXPECT_EQ(g.PrevUpdateTick, 1000) << "one update, not a burst";
+    EXPECT_FLOAT_EQ(g.FrameScale, 7.68f);
+    EXPECT_EQ(g.NextUpdate, 1516);
+    EXPECT_EQ(renders(), 2);
+}
+
+TEST_F(Loop, FrameScaleIsElapsedTimeClamped) {
+    struct { int gap; float scale; } cases[] = {
+        {2, 0.3f}, {5, 0.3f}, {16, 0.96f}, {50, 3.0f}, {128, 7.68f}, {1000, 7.68f},
+    };
+    for (auto& c : cases) {
+        g.Update();
+        NowMs += c.gap;
+        g.Update();
+        EXPECT_NEAR(g.FrameScale, c.scale, 1e-6) << c.gap << " ms";
+    }
+}
+
+TEST_F(Loop, FocusedPassRunsEachOnceThenSleepsUntilDue) {
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 1000);
+    EXPECT_EQ(renders(), 1);
+    EXPECT_EQ(g.NextUpdate, 1016);
+    EXPECT_EQ(g.NextRender, 1016);
+    ASSERT_EQ(Sleeps.size(), 1u);
+    EXPECT_EQ(Sleeps.back(), 16);
+
+    NowMs = 1005;  // nothing due yet: no work, sleep the rest
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 1000);
+    EXPECT_EQ(renders(), 1);
+    EXPECT_EQ(Sleeps.back(), 11);
+
+    NowMs = 1016;
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 1016);
+    EXPECT_EQ(renders(), 2);
+}
+
+TEST_F(Loop, PacesSixtyTwoUpdatesAndRendersASecond) {
+    SleepAdvancesClock = true;
+    int updates = 0, last = -1;
+    NowMs = 0;
+    g.RenderSec = 0;
+    while (NowMs < 1000) {
+        g.KeepAlive();
+        if (g.UpdateTick != last) ++updates, last = g.UpdateTick;
+    }
+    // Due every 16 ms from 0: 0, 16, ..., 992.
+    EXPECT_EQ(updates, 63);
+    EXPECT_EQ(renders(), 63);
+    for (int s : Sleeps) EXPECT_GT(s, 0) << "every pass sleeps: no spinning";
+}
+
+TEST_F(Loop, ClockGoingBackRearmsBothSchedules) {
+    NowMs = 50000;
+    g.KeepAlive();
+    ASSERT_EQ(g.NextUpdate, 50016);
+    NowMs = 45000;  // back 5 s: nothing due yet, and no long sleep either
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 50000);
+    EXPECT_EQ(Sleeps.back(), 16);
+    NowMs = 30000;  // back 20 s: re-armed at once
+    g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 30000);
+    EXPECT_EQ(g.NextUpdate, 30016);
+    EXPECT_EQ(g.NextRender, 30016);
+}
+
+TEST_F(Loop, UnfocusedRunsNoUpdateAndRendersEvery150Ms) {
+    SleepAdvancesClock = true;
+    g.Active = -1;
+    g.UpdateTick = 777;
+    g.NextUpdate = g.NextRender = 1000;
+    while (NowMs < 1900) g.KeepAlive();
+    EXPECT_EQ(g.UpdateTick, 777) << "game time stands still";
+    EXPECT_EQ(renders(), 5);  // at 1150, 1300, 1450, 1600, 1750
+    EXPECT_EQ(g.NextRender, 1750);
+    EXPECT_EQ(g.NextUpdate, 1750);
+    ASSERT_EQ(Sleeps.size(), 6u);
+    for (int s : Sleeps) EXPECT_EQ(s, 150);
+}
+
+TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
+    g.LoadTo = 1;
+    int updates = 0;
+    testing::internal::CaptureStdout();  // the missing assets are logged
+    while (g.LoadTo > 0 && updates < 200) {
+        g.Update();
+        ++updates;
+        if (updates == 10) {
+            // The loading screen: the gradient over the whole screen first.
+            EXPECT_EQ(DrawR[0], 1);
+            EXPECT_EQ(DrawR[15], 40);  // top colour red
+            EXPECT_EQ(DrawR[17], 80);  // top colour blue
+            EXPECT_EQ(DrawR[11], 80);  // bottom colour red
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(updates, 70);
+}
+
+TEST(Home, IsTheProgramPathUpToItsLastSeparator) {
+    struct { std::string path, home; } cases[] = {
+        {"tiny-quellor", "."},
+        {"/opt/x/game", "/opt/x"},
+        {"C:\\x\\game", "C:\\x"},
+        {"/opt/x/", "/opt/x"},
+        {"./build/tiny-quellor", "./build"},
+        {"a/b\\c", "a/b"},
+    };
+    for (auto& c : cases) {
+        ThisGame.SetHome(c.path.c_str());
+        EXPECT_EQ(std::string(ThisGame.home), c.home) << c.path;
+    }
+}
+
+TEST(Home, AnOverlongPathIsCutNotOverflowed) {
+    std::string dir(6000, 'd');
+    ThisGame.GameNum = 4242;  // the member after home must survive
+    ThisGame.SetHome((dir + "/game").c_str());
+    EXPECT_EQ(std::string(ThisGame.home), std::string(sizeof ThisGame.home - 1, 'd'));
+    EXPECT_EQ(ThisGame.GameNum, 4242);
+}
+
+}  // namespace

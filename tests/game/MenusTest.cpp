@@ -1,0 +1,234 @@
+// The title menu: the title row's focus and activation by keys and by
+// pointer, the path list's cursor, repeat, pointer selection and start.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "InputFixture.h"
+#include "MyGame.h"
+
+namespace {
+
+constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
+constexpr int kZ = 90, kX = 88, kReturn = 257, kEscape = 256;
+
+class Menus : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
+        ThisGame.Settings[101] = 2;
+        ThisGame.KeyDefaults();
+        ThisGame.vscrWide = 800;
+        ThisGame.vscrHigh = 600;
+        ThisGame.GameMode = 0;
+        ThisGame.MenuState = 0;
+        ThisGame.MenuSel = 0;
+        ThisGame.Overlay = 0;
+        ThisGame.GameBreak = 0;
+        ThisGame.ListY = 0;
+        ThisGame.LastMouseDown = 0;
+        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
+    }
+    // One menu update with exactly these keys down and the mouse as given.
+    static void Tick(std::initializer_list<int> keys, bool mouse = false, double x = 0, double y = 0) {
+        Hold(keys);
+        Feed.mouse[0] = mouse ? 1 : 0;
+        Feed.cursorX = x;
+        Feed.cursorY = y;
+        Poll();
+        ThisGame.LastMouseDown = mouse ? 1 : 0;
+        ThisGame.DoMenu();
+    }
+    // The path list settled at the current choice.
+    static void OpenList() {
+        ThisGame.MenuState = 1;
+        for (int i = 0; i < 60; ++i) Tick({});
+    }
+};
+
+TEST_F(Menus, TitleRowFocusWrapsUnevenly) {
+    struct Case {
+        int from;
+        int key;
+        int to;
+    };
+    const Case cases[] = {
+        {0, kRight, 1}, {1, kRight, -1}, {-1, kRight, 0}, {-2, kRight, -1},
+        {0, kLeft, -1}, {-1, kLeft, -2}, {-2, kLeft, 1}, {1, kLeft, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ThisGame.MenuSel = c.from;
+        Tick({c.key});
+        EXPECT_EQ(ThisGame.MenuSel, c.to) << c.from << " key " << c.key;
+        Tick({c.key});  // held: no second step
+        EXPECT_EQ(ThisGame.MenuSel, c.to);
+    }
+}
+
+TEST_F(Menus, TitleRowActivationByKeys) {
+    // Return (Button 1) on start opens the path list.
+    Tick({kReturn});
+    EXPECT_EQ(ThisGame.MenuState, 1);
+    EXPECT_EQ(ThisGame.GameMode, 0);
+
+    SetUp();
+    ThisGame.MenuSel = -2;
+    Tick({kZ});
+    EXPECT_EQ(ThisGame.Overlay, 2);  // credits
+
+    SetUp();
+    ThisGame.MenuSel = 1;
+    ThisGame.DebugMode = 1;
+    Tick({kZ});
+    EXPECT_EQ(ThisGame.Overlay, 1);  // options
+    EXPECT_EQ(ThisGame.Settings[22], 1);
+
+    SetUp();
+    ThisGame.MenuSel = -1;
+    Tick({kZ});
+    EXPECT_EQ(ThisGame.GameBreak, 1);  // quit
+
+    // Escape ends the program from the title row.
+    SetUp();
+    Tick({kEscape});
+    EXPECT_EQ(ThisGame.GameBreak, 1);
+
+    // Button 2 does nothing here unless the face buttons are swapped, when
+    // it is the one that selects (and Button 1 no longer does).
+    SetUp();
+    Tick({kX});
+    EXPECT_EQ(ThisGame.MenuState, 0);
+    SetUp();
+    ThisGame.Settings[13] = 1;
+    Tick({kZ});
+    EXPECT_EQ(ThisGame.MenuState, 0);
+    Tick({});
+    Tick({kX});
+    EXPECT_EQ(ThisGame.MenuState, 1);
+}
+
+TEST_F(Menus, PointerNeedsTwoTaps) {
+    // The quit button sits at max(800 / 2 - 160, 128) = 240, 600 - 96.
+    Tick({}, true, 240, 504);
+    EXPECT_EQ(ThisGame.MenuSel, -1);  // first tap: focus only
+    EXPECT_EQ(ThisGame.GameBreak, 0);
+    Tick({}, true, 240, 504);  // still the same press
+    EXPECT_EQ(ThisGame.GameBreak, 0);
+    Tick({}, false, 240, 504);
+    Tick({}, true, 250, 520);  // second tap, within the hit radius
+    EXPECT_EQ(ThisGame.GameBreak, 1);
+
+    // A tap outside every button changes nothing.
+    SetUp();
+    Tick({}, true, 400, 200);
+    EXPECT_EQ(ThisGame.MenuSel, 0);
+    EXPECT_EQ(ThisGame.MenuState, 0);
+}
+
+TEST_F(Menus, PathListRepeatTimingAndWrap) {
+    OpenList();
+    ASSERT_EQ(ThisGame.Settings[101], 2);
+    std::vector<int> moves, choices;
+    int before = ThisGame.Settings[101];
+    for (int tick = 0; tick < 70; ++tick) {
+        Tick({kDown});
+        if (ThisGame.Settings[101] != before) {
+            moves.push_back(tick);
+            choices.push_back(ThisGame.Settings[101]);
+        }
+        before = ThisGame.Settings[101];
+    }
+    EXPECT_EQ(moves, (std::vector<int>{0, 24, 42, 54, 60, 63, 66, 69}));
+    EXPECT_EQ(choices, (std::vector<int>{3, 1, 2, 3, 1, 2, 3, 1}));  // Random wraps to Path A
+    EXPECT_EQ(ThisGame.GameMode, 0);
+
+    // Up from Path A wraps to Random; letting go restarts the timing.
+    Tick({});
+    Tick({kUp});
+    EXPECT_EQ(ThisGame.Settings[101], 3);
+    Tick({});
+    Tick({kLeft});
+    EXPECT_EQ(ThisGame.Settings[101], 2);
+}
+
+TEST_F(Menus, PathListClickSelectsThenStarts) {
+    OpenList();
+    // Rows sit 46 apart from ListY, the chosen one on the line 600 - 128.
+    EXPECT_NEAR(ThisGame.ListY, 472 - 46, 0.5);
+    float rowA = int(0 * 46) + ThisGame.ListY;
+    Tick({}, true, 228, rowA);
+    EXPECT_EQ(ThisGame.Settings[101], 1);  // selected only
+    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.BoardPage, 0);      // the panel restarts at "Top 5" for the new board
+    Tick({}, true, 228, rowA);              // same press: nothing
+    EXPECT_EQ(ThisGame.GameMode, 0);
+    Tick({}, false, 228, rowA);
+    rowA = ThisGame.ListY;
+    Tick({}, true, 228, rowA);
+    EXPECT_EQ(ThisGame.GameMode, 11);
+    EXPECT_EQ(ThisGame.Path, 1);
+    EXPECT_EQ(ThisGame.PointerPlay, 1);
+}
+
+TEST_F(Menus, PathListKeysStartBackAndEscape) {
+    OpenList();
+    Tick({kReturn});
+    EXPECT_EQ(ThisGame.GameMode, 11);
+    EXPECT_EQ(ThisGame.Path, 2);
+    EXPECT_EQ(ThisGame.PointerPlay, 0);  // started from keys
+
+    // Escape (the Start action) in the list never starts: it goes back.
+    SetUp();
+    OpenList();
+    Tick({kEscape});
+    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.GameBreak, 0);
+    Tick({kEscape});  // still held on the title row: the release lock keeps it from quitting
+    EXPECT_EQ(ThisGame.GameBreak, 0);
+
+    // Button 2 goes back.
+    SetUp();
+    OpenList();
+    Tick({kX});
+    EXPECT_EQ(ThisGame.MenuState, 0);
+
+    // The back button at the top left.
+    SetUp();
+    OpenList();
+    Tick({}, true, 30, 30);
+    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.GameMode, 0);
+}
+
+TEST_F(Menus, PortraitLayout) {
+    ThisGame.vscrWide = 512;
+    ThisGame.vscrHigh = 900;
+    ThisGame.MenuState = 1;
+    for (int i = 0; i < 60; ++i) Tick({});
+    // Target: 900 - 128 - (2 - 1) * 46 - 64; rows 58 apart.
+    EXPECT_NEAR(ThisGame.ListY, 900 - 128 - 46 - 64, 0.5);
+    float rowRandom = int(2 * 58) + ThisGame.ListY;
+    Tick({}, true, 228, rowRandom);
+    EXPECT_EQ(ThisGame.Settings[101], 3);
+}
+
+TEST_F(Menus, LogoZoomFollowsTheState) {
+    ThisGame.MenuZoom = 1;
+    ThisGame.MenuState = 1;
+    for (int i = 0; i < 5; ++i) Tick({});
+    EXPECT_NEAR(ThisGame.MenuZoom, 1.5f, 0.01);
+    for (int i = 0; i < 20; ++i) Tick({});
+    EXPECT_LE(ThisGame.MenuZoom, 2.1f);
+    ThisGame.Settings[23] = 1;  // reduced motion: straight to the end
+    ThisGame.MenuState = 0;
+    Tick({});
+    Tick({});
+    EXPECT_LE(ThisGame.MenuZoom, 1.0f);
+}
+
+}  // namespace

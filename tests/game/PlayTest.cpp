@@ -1,0 +1,599 @@
+// Play on small hand-made maps: movement, jumps, hanging, items and their
+// scores, the exit, hazards, lives and the end of a game.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "MyGame.h"
+#include "Render.h"
+#include "VelkSys.h"
+
+namespace {
+
+MyGame& G = ThisGame;
+
+enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kJump = 10 };
+
+class PlayTest : public testing::Test {
+protected:
+    void SetUp() override {
+        G.FlushGame();
+        G.GameNum = 558;
+        // A game that ends returns to the menu and saves: into a directory
+        // of the test's own.
+        char tmpl[] = "/tmp/quellor-play-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        home = tmpl;
+        std::strcpy(G.home, tmpl);
+        G.TileSize = 32;
+        G.DrawScale = 1;
+        G.vscrWide = 800;
+        G.vscrHigh = 600;
+        G.FrameScale = 1;
+        G.Lives = 3;
+        G.Level = 1;
+        G.Facing = 1;
+        G.GameMode = 10;
+        ViewScale = 2.0f / 800;
+        for (int i = 0; i < 100; i++) G.KeyLock[i] = G.KeyLockB[i] = 0;
+        for (int y = 0; y < 250; y++) {
+            for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
+            // Still hazards in columns 25, 75, 125...: far from the tests.
+            G.Map[y][0][8] = 25 * 32;
+            G.Map[y][0][9] = 0;
+        }
+        Release();
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+    std::string home;
+
+    static void Open(int row, int c0, int c1) {
+        for (int x = c0; x <= c1; x++) G.Map[row][x][0] = 0;
+    }
+
+    static void Place(float x, float y) {
+        G.PlayerX = x;
+        G.PlayerY = y;
+        G.PlayerOffX = G.PlayerOffY = 0;
+        G.CamX = x * 32 - 400;
+        G.CamY = y * 32 - 300;
+        G.ScrollX = G.CamX;
+        G.ScrollY = G.CamY;
+        G.PlayerScreenX = x * 32 - G.ScrollX;
+        G.PlayerScreenY = y * 32 - G.ScrollY;
+    }
+
+    static void Hold(int action, float v = 1) { ASys.ActionValue[action] = v; }
+    static void Release() {
+        for (int a = 0; a < 16; a++) ASys.ActionValue[a] = 0;
+    }
+    static void Run(int updates) {
+        for (int i = 0; i < updates; i++) G.DoGame();
+    }
+    static float Height() { return G.PlayerY + G.PlayerOffY; }
+    static float Across() { return G.PlayerX + G.PlayerOffX; }
+};
+
+TEST_F(PlayTest, WalkingStopsAtWallsBothWays) {
+    Open(100, 95, 102);
+    Place(100, 100);
+    Hold(kRight);
+    Run(100);
+    EXPECT_EQ(G.PlayerX, 102);
+    EXPECT_LE(G.PlayerOffX, 0.05f);
+    EXPECT_EQ(G.Facing, 1);
+    EXPECT_EQ(G.PlayerY, 100);
+    Release();
+    Hold(kLeft);
+    Run(150);
+    EXPECT_EQ(G.PlayerX, 95);
+    EXPECT_GE(G.PlayerOffX, -0.05f);
+    EXPECT_EQ(G.Facing, -1);
+}
+
+// A stalled frame (up to 7.68 frames of time) must not carry the player
+// through a wall into the rock behind it.
+TEST_F(PlayTest, WalkingAfterAStallStillStopsAtTheWall) {
+    const float scales[] = {0.3f, 1.0f, 3.0f, 4.0f, 7.68f};
+    for (float fs : scales) {
+        SCOPED_TRACE(fs);
+        SetUp();
+        Open(100, 95, 102);
+        Place(100, 100);
+        G.FrameScale = fs;
+        Hold(kRight);
+        for (int i = 0; i < 200; i++) {
+            G.DoGame();
+            ASSERT_LE(G.PlayerX, 102);
+            ASSERT_EQ(G.TileAt(static_cast<int>(G.PlayerX), 100), 0);
+        }
+        EXPECT_EQ(G.PlayerX, 102);
+        Release();
+        Hold(kLeft);
+        for (int i = 0; i < 200; i++) {
+            G.DoGame();
+            ASSERT_GE(G.PlayerX, 95);
+        }
+        EXPECT_EQ(G.PlayerX, 95);
+    }
+}
+
+TEST_F(PlayTest, RightAndLeftTogetherAnimateInPlaceFacingRight) {
+    Open(100, 95, 105);
+    Place(100, 100);
+    G.Facing = -1;
+    Hold(kRight);
+    Hold(kLeft);
+    Run(3);
+    EXPECT_EQ(Across(), 100);
+    EXPECT_GT(G.AnimFrame, 0);
+    EXPECT_EQ(G.Facing, 1);
+    Release();
+    Run(1);
+    EXPECT_EQ(G.AnimFrame, 0);  // standing still shows the first frame
+}
+
+TEST_F(PlayTest, SpriteFrameStandingWalkingAndInTheAir) {
+    ASys.iFrames[0] = 32;  // the sprite sheet counts as loaded: DrawImg records
+    Open(100, 95, 105);
+    for (int y = 90; y < 100; y++) Open(y, 95, 105);
+    Place(100, 100);
+    auto lastPlayerFrame = [] {
+        // The player is the image command drawn at PlayerScreen after the
+        // hazards: search the newest record at that position.
+        for (int i = ASys.DrawTo - 1; i >= 0; i--) {
+            const double* r = &ASys.Draw[i * 30];
+            if (r[0] == 11 && r[28] == 0 && r[1] == G.PlayerScreenX - rw2 && r[2] == G.PlayerScreenY - rh2 &&
+                r[29] != 17)
+                return static_cast<int>(r[29]);
+        }
+        return -1;
+    };
+    Run(2);
+    ASys.DrawTo = 0;
+    Run(1);
+    EXPECT_EQ(lastPlayerFrame(), 0);
+    Hold(kRight, 1);
+    Run(10);  // 0.3 of a walk frame per update
+    ASys.DrawTo = 0;
+    Run(1);
+    EXPECT_EQ(lastPlayerFrame(), 3);
+    Release();
+    Hold(kJump);
+    Run(4);  // the ground grace runs out first
+    ASys.DrawTo = 0;
+    Run(1);
+    EXPECT_EQ(lastPlayerFrame(), 5);
+}
+
+TEST_F(PlayTest, JumpHeightDependsOnHoldingTheButton) {
+    for (int y = 85; y <= 100; y++) Open(y, 99, 101);
+    struct Case {
+        int holdFor;
+        float lo, hi;
+    } cases[] = {{200, 6.5f, 7.5f}, {1, 3.0f, 4.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holdFor);
+        Place(100, 100);
+        G.VelY = 0;
+        Release();
+        Run(2);  // land
+        ASSERT_EQ(G.GroundTime, 4);
+        float top = Height();
+        Hold(kJump);
+        for (int i = 0; i < 120; i++) {
+            if (i == c.holdFor) Release();
+            G.DoGame();
+            top = std::fmin(top, Height());
+        }
+        EXPECT_GT(100 - top, c.lo);
+        EXPECT_LT(100 - top, c.hi);
+        EXPECT_EQ(Height(), 100);  // back on the floor
+        Release();
+        Run(1);
+    }
+}
+
+TEST_F(PlayTest, AJumpHeldDownDoesNotRepeatUntilReleased) {
+    for (int y = 90; y <= 100; y++) Open(y, 99, 101);
+    Place(100, 100);
+    Run(2);
+    Hold(kJump);
+    Run(120);  // up and down again with the button still held
+    ASSERT_EQ(Height(), 100);
+    Run(5);
+    EXPECT_EQ(Height(), 100);
+    EXPECT_EQ(G.VelY, 0);
+    Release();
+    Run(1);
+    Hold(kJump);
+    Run(1);
+    EXPECT_LT(G.VelY, 0);
+}
+
+// After walking off an edge the jump still works for a few updates: the
+// ground time is 4 on landing and drops by one per update before the jump
+// test, so a jump still starts in the first three updates without a floor
+// and no longer in the fourth.
+TEST_F(PlayTest, GraceAfterWalkingOffAnEdge) {
+    struct Case {
+        int wait;  // the jump is pressed in update wait + 2 without a floor
+        bool jumps;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        SetUp();
+        for (int y = 95; y <= 100; y++) Open(y, 98, 110);
+        for (int y = 101; y <= 120; y++) Open(y, 101, 110);  // the pit
+        Place(100, 100);
+        Run(2);
+        Hold(kRight);
+        int guard = 0;
+        while (G.GroundTime == 4 && guard++ < 100) G.DoGame();  // 4 = on a floor
+        ASSERT_LT(guard, 100);
+        ASSERT_EQ(G.GroundTime, 3);  // that was the first update without a floor
+        Release();
+        Run(c.wait);
+        Hold(kJump);
+        Run(1);
+        if (c.jumps) EXPECT_LT(G.VelY, -0.4f);
+        else EXPECT_GT(G.VelY, 0);
+    }
+}
+
+TEST_F(PlayTest, HangsFromTheCeilingWhileJumpIsHeldAndDropsOnRelease) {
+    for (int y = 97; y <= 102; y++) Open(y, 98, 102);
+    Place(100, 102);
+    Run(2);
+    Hold(kJump);
+    Run(60);
+    EXPECT_EQ(G.PlayerY, 97);
+    EXPECT_GT(G.CeilingTime, 0);
+    Run(200);  // still hanging
+    EXPECT_EQ(G.PlayerY, 97);
+    EXPECT_LT(std::fabs(G.PlayerOffY), 0.1f);
+    // Walking along the ceiling.
+    Hold(kRight);
+    Run(10);
+    EXPECT_EQ(G.PlayerY, 97);
+    EXPECT_GT(Across(), 100.5f);
+    Release();
+    Run(60);
+    EXPECT_EQ(Height(), 102);
+    EXPECT_EQ(G.VelY, 0);
+}
+
+TEST_F(PlayTest, FloorsHoldThePlayerAndFallingLands) {
+    for (int y = 90; y <= 100; y++) Open(y, 99, 101);
+    Place(100, 91);
+    Run(60);
+    EXPECT_EQ(Height(), 100);
+    EXPECT_EQ(G.GroundTime, 4);
+    EXPECT_LE(G.VelY, 0.5f);
+}
+
+// Gems score by the order they are taken, whatever their number; the fifth
+// gives one extra life, once.
+TEST_F(PlayTest, GemsScoreInOrderTakenAndTheFifthGivesOneLife) {
+    Open(100, 95, 115);
+    const int order[5] = {3, 1, 5, 2, 4};
+    for (int i = 0; i < 5; i++) G.Map[100][102 + 2 * i][1] = static_cast<float>(order[i]);
+    G.Map[100][113][2] = 1;  // a pickup after the gems
+    Place(100, 100);
+    Hold(kRight);
+    float expected = 0;
+    for (int i = 0; i < 5; i++) {
+        int guard = 0;
+        while (G.ItemGot[order[i]] == 0 && guard++ < 200) G.DoGame();
+        expected += 50.0f * (i + 1);
+        EXPECT_EQ(G.Score, expected) << "gem " << order[i] << " taken " << i + 1 << "th";
+        EXPECT_EQ(G.Map[100][102 + 2 * i][1], 0);
+        EXPECT_EQ(G.Lives, i == 4 ? 4 : 3);
+    }
+    EXPECT_EQ(G.BonusLifeGiven, 1);
+    Run(30);
+    EXPECT_EQ(G.Map[100][113][2], 0);
+    EXPECT_EQ(G.Score, 750 + 5);
+    EXPECT_EQ(G.Lives, 4);  // not given again
+}
+
+TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
+    Open(100, 95, 105);
+    G.Map[100][102][1] = 6;
+    G.Path = 1;
+    Place(100, 100);
+    Hold(kRight);
+    int guard = 0;
+    while (G.LevelDone == 0 && guard++ < 100) G.DoGame();
+    ASSERT_EQ(G.LevelDone, 1);
+    EXPECT_EQ(G.Score, 250);
+    EXPECT_EQ(G.Lives, 3);  // no gems: no extra life
+    EXPECT_EQ(G.Map[100][102][1], 7);
+    float x = Across();
+    Run(59);
+    EXPECT_EQ(G.LevelDone, 60);
+    EXPECT_EQ(Across(), x);  // no walking while the level ends
+    EXPECT_EQ(G.Score, 250);  // an open exit scores once
+    Run(1);
+    EXPECT_EQ(G.LevelDone, 0);
+    EXPECT_EQ(G.Level, 2);
+    EXPECT_EQ(G.BuildStage, 1);
+    EXPECT_EQ(G.LevelSeed, 123530);
+    Run(7);
+    EXPECT_EQ(G.BuildStage, 0);
+    EXPECT_GT(G.MaxDist, 16);
+    EXPECT_EQ(G.PlayerX, 100);
+    EXPECT_EQ(G.Score, 250);
+    EXPECT_EQ(G.ItemGot[6], 0);
+}
+
+TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {
+    Open(100, 95, 105);
+    G.Map[100][100][1] = 2;
+    Place(100, 100);
+    // The camera lags far to the right: the player's own cell is off screen.
+    G.ScrollX += 3000;
+    G.PlayerScreenX = 100 * 32 - G.ScrollX;
+    Run(10);
+    EXPECT_EQ(G.Map[100][100][1], 2);
+    EXPECT_EQ(G.Score, 0);
+    Run(80);  // the camera catches up
+    EXPECT_EQ(G.Map[100][100][1], 0);
+    EXPECT_EQ(G.Score, 50);
+}
+
+// Hazards fly along odd rows; a hit costs a life and gives 120 updates of
+// invulnerability.
+TEST_F(PlayTest, HitsCostALifeThenInvulnerability) {
+    Open(99, 95, 105);
+    G.Map[99][0][8] = 0;  // a still hazard at column 100 (3200 px)
+    Place(100, 99);
+    Run(1);
+    EXPECT_EQ(G.Lives, 2);
+    EXPECT_EQ(G.HurtTime, 120);
+    int safe = 0;
+    while (G.Lives == 2 && safe < 200) {
+        G.DoGame();
+        safe++;
+    }
+    EXPECT_EQ(G.Lives, 1);
+    EXPECT_EQ(safe, 120);
+}
+
+TEST_F(PlayTest, HazardsMoveAndWrapButCannotHitWhileTheLevelEnds) {
+    Open(99, 95, 105);
+    G.Map[99][0][8] = 1598;
+    G.Map[99][0][9] = 4;
+    G.Map[97][0][8] = 2;
+    G.Map[97][0][9] = -4;
+    Place(100, 99);
+    G.LevelDone = 1;
+    Run(1);
+    EXPECT_EQ(G.Map[99][0][8], 2);     // 1602 wrapped
+    EXPECT_EQ(G.Map[97][0][8], 1598);  // -2 wrapped
+    G.Map[99][0][8] = 0;
+    G.Map[99][0][9] = 0;
+    Run(5);
+    EXPECT_EQ(G.Lives, 3);
+}
+
+TEST_F(PlayTest, LastLifeLostEndsTheGameAndTheBannerReturnsToTheMenu) {
+    Open(99, 95, 105);
+    G.Map[99][0][8] = 0;
+    G.Lives = 0;
+    Place(100, 99);
+    Run(1);
+    EXPECT_EQ(G.Lives, -1);
+    EXPECT_EQ(G.DeathTime, 1);
+    EXPECT_EQ(G.HurtTime, 0);
+    int sparks = 0;
+    for (int i = 0; i < 256; i++) sparks += G.Particles[i][0] > 0;
+    EXPECT_EQ(sparks, 16);
+    // A second hit while dead: no sound, no sparks, no invulnerability, and
+    // the end comes no sooner.
+    Run(1);
+    EXPECT_EQ(G.Lives, -2);
+    EXPECT_EQ(G.HurtTime, 0);
+    EXPECT_EQ(G.DeathTime, 2);
+    int after = 0;
+    for (int i = 0; i < 256; i++) after += G.Particles[i][0] > 0;
+    EXPECT_EQ(after, 16);
+    for (int i = 0; i < 28; i++) G.LoopTarget();
+    EXPECT_EQ(G.DeathTime, 30);
+    EXPECT_EQ(G.EndState, 0);
+    G.LoopTarget();  // DeathTime passes 30: game over
+    EXPECT_EQ(G.EndState, 1);
+    EXPECT_EQ(G.EndKind, 1);
+    EXPECT_EQ(G.EndTime, 1);
+    int updates = 0;
+    while (G.GameMode == 10 && updates < 500) {
+        G.LoopTarget();
+        updates++;
+        // No input acts while the banner shows.
+        ASSERT_NE(G.KeyLock[10], 0);
+    }
+    EXPECT_EQ(G.GameMode, 1);
+    EXPECT_EQ(G.EndTime, 121);  // more than 120 banner frames
+    EXPECT_EQ(updates, 120);
+    G.LoopTarget();
+    EXPECT_EQ(G.GameMode, 0);
+    EXPECT_EQ(G.EndState, 0);
+    // On the menu the banner runs out three times as fast.
+    float t = G.EndTime;
+    G.LoopTarget();
+    EXPECT_FLOAT_EQ(G.EndTime, t - 3);
+    for (int i = 0; i < 50; i++) G.LoopTarget();
+    EXPECT_EQ(G.EndTime, 0);
+}
+
+TEST_F(PlayTest, NoCellOutsideTheMapIsEverRead) {
+    // A cave in the far corner: the player walks into column 249 and stands
+    // on row 249 with nothing beyond but the grid's edge.
+    Open(249, 240, 249);
+    Open(248, 240, 249);
+    Place(245, 248);
+    Hold(kRight);
+    Run(100);
+    EXPECT_EQ(G.PlayerX, 249);
+    EXPECT_LE(G.PlayerOffX, 0.05f);
+    EXPECT_EQ(Height(), 249);
+    Hold(kJump);
+    Run(50);
+    EXPECT_GE(Height(), 247.5f);
+    EXPECT_EQ(G.TileAt(250, 100), 1);
+    EXPECT_EQ(G.TileAt(-1, 100), 1);
+    EXPECT_EQ(G.TileAt(100, 250), 1);
+}
+
+TEST_F(PlayTest, TheBuildRunsOneStepPerUpdateAndNothingMoves) {
+    G.Path = 1;
+    G.Level = 0;
+    G.GetLev();
+    EXPECT_EQ(G.BuildStage, 1);
+    Hold(kRight);
+    for (int stage = 2; stage <= 7; stage++) {
+        G.DoGame();
+        EXPECT_EQ(G.BuildStage, stage);
+        EXPECT_EQ(G.PlayerOffX, 0);
+    }
+    G.DoGame();
+    EXPECT_EQ(G.BuildStage, 0);
+    EXPECT_EQ(G.MaxDist, 128);
+    EXPECT_EQ(G.Map[146][82][1], 6);
+    EXPECT_EQ(G.ScrollX, G.CamX);
+    EXPECT_EQ(G.CamX, 100 * 32 - 400);
+}
+
+TEST_F(PlayTest, ScrollEasesAndSnaps) {
+    G.CamX = 120;
+    G.CamY = -24;
+    G.ScrollX = 0;
+    G.ScrollY = 0;
+    G.Scroll(12);
+    EXPECT_FLOAT_EQ(G.ScrollX, 10);
+    EXPECT_FLOAT_EQ(G.ScrollY, -2);
+    G.ScrollX = 119.75f;
+    G.ScrollY = -23.6f;
+    G.Scroll(12);
+    EXPECT_EQ(G.ScrollX, 120);
+    EXPECT_NE(G.ScrollY, -24);  // 0.4 away, eased to 0.367: not yet
+}
+
+TEST_F(PlayTest, StartOrEscapePausesOnlyAfterRelease) {
+    Open(100, 95, 105);
+    Place(100, 100);
+    G.KeyLock[98] = 1;  // Start was held when play began
+    Hold(kStart);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 0);
+    Release();
+    G.LoopTarget();
+    EXPECT_EQ(G.KeyLock[98], 0);
+    Hold(kStart);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 1);
+    EXPECT_EQ(G.PauseSel, 1);
+    EXPECT_EQ(G.KeyLock[10], 1);
+    // Paused: play does not move.
+    Release();
+    Hold(kRight);
+    float x = Across();
+    G.LoopTarget();
+    EXPECT_EQ(Across(), x);
+
+    G.Paused = 0;
+    Release();
+    G.KeyLock[98] = 0;
+    ASys.Keyv[99] = 1;  // Escape
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 1);
+    ASys.Keyv[99] = 0;
+}
+
+TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
+    Open(100, 95, 105);
+    Place(100, 100);
+    G.Paused = 1;
+    G.PauseSel = 1;
+    G.LockKeys();
+    // Held Button 1 from the pausing does nothing until released.
+    Hold(kJump);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 1);
+    Release();
+    G.LoopTarget();
+    Hold(kJump);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 0);  // resumed
+    EXPECT_EQ(G.EndState, 0);
+
+    struct Case {
+        int presses;  // Right (+) or Left (-)
+        int sel;
+    } cases[] = {{1, 2}, {2, 0}, {-1, 0}, {-2, 2}};
+    for (const Case& c : cases) {
+        G.Paused = 1;
+        G.PauseSel = 1;
+        for (int i = 0; i < std::abs(c.presses); i++) {
+            Release();
+            G.LoopTarget();
+            Hold(c.presses > 0 ? kRight : kLeft);
+            G.LoopTarget();
+            Hold(c.presses > 0 ? kRight : kLeft);
+            G.LoopTarget();  // held: counts once
+        }
+        EXPECT_EQ(G.PauseSel, c.sel) << c.presses;
+    }
+
+    // Quit from the pause menu: the game keeps running under a "Quit Game"
+    // banner and then returns to the menu.
+    Release();
+    G.Paused = 1;
+    G.PauseSel = 0;
+    G.LoopTarget();
+    Hold(kStart);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 0);
+    EXPECT_EQ(G.EndState, -1);
+    EXPECT_EQ(G.EndKind, -1);
+    G.EndGame(1);  // a later ending changes nothing
+    EXPECT_EQ(G.EndKind, -1);
+    Release();
+    for (int i = 0; i < 130 && G.GameMode == 10; i++) G.LoopTarget();
+    EXPECT_EQ(G.GameMode, 1);
+
+    // Options: the overlay is asked for; until the options screen exists
+    // the pause menu comes straight back.
+    G.GameMode = 10;
+    G.EndState = 0;
+    G.EndTime = 0;
+    G.Paused = 1;
+    G.PauseSel = 2;
+    G.LoopTarget();
+    Hold(kJump);
+    G.LoopTarget();
+    EXPECT_EQ(G.Paused, 1);
+    EXPECT_EQ(G.Overlay, 0);
+}
+
+TEST_F(PlayTest, PauseButtonsSinkAfterIdlingAndComeBackOnAPress) {
+    G.Paused = 1;
+    G.PauseSlide = 480;
+    G.LoopTarget();
+    EXPECT_EQ(G.PauseSlide, 416);
+    for (int i = 0; i < 358; i++) G.LoopTarget();
+    EXPECT_EQ(G.PauseSlide, 0);  // 359 updates: still in place
+    for (int i = 0; i < 42; i++) G.LoopTarget();
+    EXPECT_EQ(G.PauseSlide, 42 * 4);  // from the 360th on: sinking 4 a time
+    Hold(kRight);
+    G.LoopTarget();
+    EXPECT_EQ(G.PauseIdle, 0);
+    for (int i = 0; i < 3; i++) G.LoopTarget();
+    EXPECT_EQ(G.PauseSlide, 0);  // back at 64 a time
+}
+
+}  // namespace
