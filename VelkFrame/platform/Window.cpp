@@ -94,6 +94,7 @@ int VelkSys::SetScreen(int w, int h) {
         return 0;
     }
     glfwMakeContextCurrent(window);
+    RenderContextChanged();
     glViewport(0, 0, w, h);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_FALSE);

@@ -82,14 +82,15 @@ done
 [ -n "$seen" ] || fail "the loading screen was not seen"
 echo "ok: loading screen shown (centre $seen), resident size ${rss} kB"
 
-# The loop sleeps until the next update or render is due: well under one
-# core, where a spinning loop would take all of one.
+# The processor share is shown for whoever reads the log, not checked: the
+# loader decodes every asset in these seconds, the software renderer draws
+# every frame, and the machine is shared, so no threshold would be fair. The
+# loop's sleeping is checked by the pacing tests with a fake clock.
 sleep 1.5
 hz=$(getconf CLK_TCK)
 t0=$(cpu_ticks); sleep 3; t1=$(cpu_ticks)
 share=$(( (t1 - t0) * 100 / (3 * hz) ))
-echo "ok: processor use over 3 s: ${share}% of one core"
-[ "$share" -lt 60 ] || fail "the loop uses ${share}% of a core: it spins"
+echo "info: processor use over 3 s: ${share}% of one core"
 
 # ---- Quitting ----
 # F4 and the close button reach the loop through the input poll.
