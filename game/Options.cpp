@@ -113,9 +113,10 @@ void MyGame::OptionsList() {
     AddOptionLabel("Input");
     if (AddToggleOption(-1, 7, "Controller", "Define", "Define") == 1) {
         Overlay = 3;
-        // A fresh start for the capture: nothing waiting, nothing to re-lock.
-        // The selection on the controller stays where it was left.
-        RedefLock = -1;
+        // Nothing waits for an input, and the press that opened the screen
+        // must be let go before it can act there (it would otherwise start a
+        // capture at once). The selection stays where it was left.
+        RedefLatch = -1;
         RedefState = 0;
         LockKeys();
         Save();

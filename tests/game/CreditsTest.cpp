@@ -25,6 +25,9 @@ protected:
         ThisGame.vscrWide = 800;
         ThisGame.vscrHigh = 600;
         ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
         ThisGame.Overlay = 2;
         for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
         Feed.focused = 1;
@@ -33,7 +36,11 @@ protected:
         rh2 = 300;
         LoadTestFont();
     }
-    void TearDown() override { ThisGame.AddDefaultCredits(); }
+    void TearDown() override {
+        ThisGame.AddDefaultCredits();
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
 
     // One update of the credits screen alone.
     static void Tick(std::initializer_list<int> keys = {}, bool mouse = false) {

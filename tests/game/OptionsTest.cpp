@@ -47,6 +47,9 @@ protected:
         ThisGame.vscrWide = 800;
         ThisGame.vscrHigh = 600;
         ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
         ThisGame.MenuState = 0;
         ThisGame.Overlay = 1;
         ThisGame.OptCursor = 0;
@@ -61,7 +64,11 @@ protected:
         Tick({});
         ASSERT_EQ(ThisGame.OptScroll, 16);
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
 
     // One update of the game with exactly these keys down and the mouse as
     // given: the real poll (hot keys included), then the overlay dispatch.
@@ -85,8 +92,9 @@ protected:
         Tick({}, false, x, y);
     }
     static void CursorTo(int row) {
-        while (ThisGame.OptCursor < row) Press(kDown);
-        while (ThisGame.OptCursor > row) Press(kUp);
+        for (int i = 0; i < 20 && ThisGame.OptCursor < row; ++i) Press(kDown);
+        for (int i = 0; i < 20 && ThisGame.OptCursor > row; ++i) Press(kUp);
+        ASSERT_EQ(ThisGame.OptCursor, row);
     }
     bool SettingsSaved() const { return fs::exists(dir + "/Settings.sav"); }
 
@@ -309,15 +317,17 @@ TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     SetUp();
     ThisGame.vscrHigh = 1400;
     ThisGame.RedefState = 2;
-    ThisGame.RedefLock = 5;
     ThisGame.RedefRow = 3;
     CursorTo(kControllerRow);
-    Press(kReturn);
+    // Return opens the screen; held on, it does not start a capture there.
+    for (int i = 0; i < 4; ++i) Tick({kReturn});
     EXPECT_EQ(ThisGame.Overlay, 3);
     EXPECT_EQ(ThisGame.RedefState, 0);
-    EXPECT_EQ(ThisGame.RedefLock, -1);
     EXPECT_EQ(ThisGame.RedefRow, 3);  // the selection stays between visits
     EXPECT_TRUE(SettingsSaved());
+    Tick({});
+    Tick({kReturn});
+    EXPECT_EQ(ThisGame.RedefState, 2);  // pressed again, it does
 }
 
 TEST_F(Options, NameRowShowsTheNameAndCornersAreMarked) {

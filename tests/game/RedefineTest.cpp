@@ -41,6 +41,9 @@ protected:
         ThisGame.vscrWide = 800;
         ThisGame.vscrHigh = 600;
         ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
         ThisGame.Overlay = 3;
         ThisGame.RedefRow = 0;
         ThisGame.RedefCol = 0;
@@ -57,7 +60,11 @@ protected:
         rw2 = 400;
         rh2 = 300;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override {
+        fs::remove_all(dir);
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
 
     static void Tick(std::initializer_list<int> keys) {
         Hold(keys);
@@ -303,7 +310,8 @@ TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     EXPECT_EQ(ThisGame.Settings[23], 1);
     EXPECT_EQ(Bindings(13).front(), kP);
     for (int a = 0; a < 16; ++a) {
-        if (a != 13) EXPECT_FALSE(Bound(a, kP)) << a;
+        if (a == 13) continue;
+        EXPECT_FALSE(Bound(a, kP)) << a;
     }
 }
 

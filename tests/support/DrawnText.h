@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Input.h"
 #include "Render.h"
 #include "VelkSys.h"
 
@@ -51,4 +52,13 @@ inline bool Drew(const std::string& text) {
     for (const DrawnText& t : TextsDrawn())
         if (t.text == text) return true;
     return false;
+}
+
+// Leaves the input and image tables as the other tests expect to find
+// them: nothing held, no font loaded.
+inline void LeaveQuietly() {
+    for (auto& k : Feed.key) k = 0;
+    Feed.mouse[0] = Feed.mouse[1] = 0;
+    ASys.PollInputB(0);
+    ASys.iFrames[kTestFontSlot] = -1;
 }
