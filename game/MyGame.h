@@ -163,9 +163,49 @@ public:
     void MenuStartGame(int choice);
 
     // ---- Options (Options.cpp) ----
+    // The list is rebuilt in every update: OptY is the layout position of
+    // the next row, OptCount the rows added so far (at the end of the update
+    // the number of rows), OptCursor the focused row, counting rows only.
+    int OptY = 0;
+    int OptScroll = 0;   // scroll offset in pixels
+    int OptCursor = 0;
+    int OptCount = 0;
+    int OptCursorY = 0;  // screen height of the focused row
+    int DragY = 0;       // pointer height during a drag of the list
+    void Options();
+    void OptionsList();
+    void AddOptionLabel(string text);
+    void AddLinearOption(int entry, int icon, string label, int max);
+    // entry -1 makes an action row with no stored value. Returns 1 when the
+    // row was activated in this update, otherwise -1.
+    int AddToggleOption(int entry, int icon, string label, string text0, string text1);
+    // The steps every row shares before its own: auto-scroll, drawing, focus
+    // by pointer. x and y come back as the bar's centre as drawn; the
+    // result says whether a pointer is down on the bar.
+    bool OptionRowBegin(int icon, const string& label, float& x, float& y);
+    // The shared release of the activation lock and the layout advance.
+    void OptionRowEnd();
+    // Closing the screen by any way: saved, and the keys must be let go.
+    void CloseOptions();
 
     // ---- Key redefinition (Redefine.cpp) ----
     void KeyDefaults();
+    // Selection on the controller picture: row -2 "Save", -1 "Test",
+    // 0..4 the rows of controller parts; column within the row.
+    int RedefRow = 0;
+    int RedefCol = 0;
+    int RedefState = 0;    // 0 browsing, 2 waiting for an input to bind
+    int RedefLock = 0;     // updates left in which held inputs are re-locked
+    int RedefTimeout = 0;  // updates left to wait for an input
+    int RedefTest = 0;     // updates left of the test period
+    int RedefLatch = 0;    // a navigation input must be let go first
+    void RedefineKeys();
+    // The entry under the selection: an action index, or -1 "Test", -2 "Save".
+    int RedefSelected();
+    // Row and column kept on the grid: rows wrap, columns are clamped.
+    void RedefClampSelection();
+    void DrawController(float cx, float cy, int selected);
+    void DrawRedefCountdown(int counter);
 
     // ---- Player name and scoreboards (Scoreboards.cpp) ----
     int ScoreboardCount = 0;
@@ -208,6 +248,14 @@ public:
     void SendScores(int extra);
 
     // ---- Credits (Credits.cpp) ----
+    static const int CreditMax = 1024;
+    string CreditText[CreditMax];
+    int CreditCount = -1;     // index of the last line in use; -1 when empty
+    float CreditScroll = 0;   // roll position in pixels, 0 or below
+    float CreditPhase = 0;    // phase of the line pattern
+    void AddCredits(string line);
+    void AddDefaultCredits();
+    void Credits();
 };
 
 extern MyGame ThisGame;

@@ -16,7 +16,7 @@ namespace {
 
 MyGame& G = ThisGame;
 
-enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kJump = 10 };
+enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kBackSelect = 9, kJump = 10 };
 
 class PlayTest : public testing::Test {
 protected:
@@ -566,8 +566,8 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     for (int i = 0; i < 130 && G.GameMode == 10; i++) G.LoopTarget();
     EXPECT_EQ(G.GameMode, 1);
 
-    // Options: the overlay is asked for; until the options screen exists
-    // the pause menu comes straight back.
+    // Options: the options screen replaces the pause screen while play
+    // stands still; leaving it by Back/Select returns to the pause menu.
     G.GameMode = 10;
     G.EndState = 0;
     G.EndTime = 0;
@@ -577,7 +577,20 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     Hold(kJump);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
+    EXPECT_EQ(G.Overlay, 1);
+    const float across = Across();
+    Release();
+    G.LoopTarget();
+    Hold(kRight);  // would walk the player if play ran under the options
+    G.LoopTarget();
+    EXPECT_EQ(G.Overlay, 1);
+    EXPECT_EQ(Across(), across);
+    Release();
+    G.LoopTarget();
+    Hold(kBackSelect);
+    G.LoopTarget();
     EXPECT_EQ(G.Overlay, 0);
+    EXPECT_EQ(G.Paused, 1);
 }
 
 TEST_F(PlayTest, PauseButtonsSinkAfterIdlingAndComeBackOnAPress) {
