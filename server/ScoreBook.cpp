@@ -2,19 +2,19 @@
 
 #include <ctime>
 
-bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
-    store.fullSync = fullSync;
-    store.backgroundCheckpoints = true;
-    if (!store.Open(dbPath)) {
-        error = store.error;
+bool ScoreBook::Start(const std::string& where, bool fullSync) {
+    StoreOptions options;
+    options.fullSync = fullSync;
+    options.backgroundCheckpoints = true;
+    store = MakeStore(where, options);
+    if (!store->Open(where)) {
+        error = store->error;
         return false;
     }
-    for (int b = 1; b <= kBoards; ++b) {
-        if (!store.Top(b, kTopKept, rank_[b])) {
-            error = store.error;
-            store.Close();
-            return false;
-        }
+    if (!store->TopAll(kTopKept, rank_)) {
+        error = store->error.empty() ? "cannot read the ranking" : store->error;
+        store->Close();
+        return false;
     }
     boards_ = Snapshot();
     stopping_ = false;
@@ -100,13 +100,22 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     for (const auto& p : batch) recs.push_back(p->rec);
     long long now = (long long)time(nullptr);
     long long firstReached = 0;
-    bool ok = store.Write(recs, now, &firstReached);
+    bool ok = store->Write(recs, now, &firstReached);
     std::shared_ptr<const Leaderboards> fresh;
-    if (ok) {
+    if (ok && store->Shared()) {
+        // Other servers' submissions are in there too. Should the read fail,
+        // the batch is stored all the same and answered with the last known
+        // places.
+        std::vector<ScoreRow> ranked[kBoards + 1];
+        if (store->TopAll(kTopKept, ranked)) {
+            for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranked[b]);
+            fresh = Snapshot();
+        }
+    } else if (ok) {
         for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
         fresh = Snapshot();
     }
-    std::string failure = store.error;
+    std::string failure = store->error;
 
     lock.lock();
     if (fresh) boards_ = fresh;
@@ -130,8 +139,23 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
 }
 
 std::shared_ptr<const Leaderboards> ScoreBook::Current() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return boards_;
+    std::unique_lock<std::mutex> lock(mu_);
+    std::shared_ptr<const Leaderboards> last = boards_;
+    bool ask = running_ && !stopping_ && store && store->Shared();
+    lock.unlock();
+    if (!ask) return last;
+    // A shared database changes behind this server's back: read it, and
+    // fall back on the places of the last batch if that fails.
+    auto fresh = std::make_shared<Leaderboards>();
+    std::vector<ScoreRow> ranked[kBoards + 1];
+    if (!store->TopAll(kTopKept, ranked)) return last;
+    std::vector<ScoreRow> five[kBoards + 1];
+    for (int b = 1; b <= kBoards; ++b) {
+        fresh->top[b] = ranked[b];
+        five[b].assign(ranked[b].begin(), ranked[b].begin() + std::min<size_t>(5, ranked[b].size()));
+    }
+    fresh->payload = FormatPayload(five);
+    return fresh;
 }
 
 void ScoreBook::Stop() {
@@ -142,5 +166,5 @@ void ScoreBook::Stop() {
     idle_.wait(lock, [&] { return !writing_ && queue_.empty(); });
     running_ = false;
     lock.unlock();
-    store.Close();
+    store->Close();
 }

@@ -6,9 +6,12 @@
 // submitter, if any, takes over as writer for the next batch. A lone
 // submission is thus written by its own thread, without any hand-over.
 //
-// The ten best of each board are kept here rather than asked of the
-// database: a player's best only ever rises, so a player outside the ten can
-// enter them only with a submission the writer sees anyway.
+// With a database of its own (SQLite), the ten best of each board are kept
+// here rather than asked of the database: a player's best only ever rises,
+// so a player outside the ten can enter them only with a submission the
+// writer sees anyway. With a database other servers write to as well
+// (PostgreSQL), that no longer holds: the writer reads the ten best back
+// after every batch, and the page reads them afresh.
 #pragma once
 
 #include <condition_variable>
@@ -30,10 +33,11 @@ public:
 
 class ScoreBook {
 public:
-    ScoreStore store;
+    std::unique_ptr<ScoreStore> store;
     std::string error;
 
-    bool Start(const std::string& dbPath, bool fullSync = true);
+    // where: a SQLite file or a postgresql:// URL.
+    bool Start(const std::string& where, bool fullSync = true);
     // Blocks until rec is stored. True with the reply payload in payload;
     // false when nothing was stored, with the reason in payload.
     bool Submit(const ScoreRecord& rec, std::string& payload);

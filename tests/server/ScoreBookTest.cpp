@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 #include <random>
 #include <string>
@@ -11,17 +13,20 @@
 
 #include "ScoreBook.h"
 #include "ServerHelpers.h"
-#include "Store.h"
+#include "PgStore.h"
+#include "SqliteStore.h"
 
 // The places the server keeps in memory must always be the ones the
 // database would rank: random submissions from a small crowd (raised and
 // lowered bests, unplayed boards, renames), from several threads at once so
 // that batches form, then a full ranking query compared with what is kept.
-TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
-    std::string dir = TempDir();
-    std::string db = dir + "/scores.db";
+class ScoreBookOver : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(ScoreBookOver, KeptPlacesMatchTheDatabaseRanking) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, GetParam());
     ScoreBook book;
-    ASSERT_TRUE(book.Start(db)) << book.error;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&book, t] {
@@ -40,12 +45,12 @@ TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
         });
     for (auto& t : threads) t.join();
 
-    ScoreStore check;
-    ASSERT_TRUE(check.Open(db)) << check.error;
+    auto check = MakeStore(db.where, StoreOptions());
+    ASSERT_TRUE(check->Open(db.where)) << check->error;
     auto kept = book.Current();
     for (int b = 1; b <= kBoards; ++b) {
         std::vector<ScoreRow> ranked;
-        ASSERT_TRUE(check.Top(b, kTopKept, ranked));
+        ASSERT_TRUE(check->Top(b, kTopKept, ranked));
         ASSERT_EQ(kept->top[b].size(), ranked.size()) << "board " << b;
         for (size_t i = 0; i < ranked.size(); ++i) {
             EXPECT_EQ(kept->top[b][i].identity, ranked[i].identity) << "board " << b << " place " << i;
@@ -53,10 +58,11 @@ TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
             EXPECT_EQ(kept->top[b][i].best, ranked[i].best) << "board " << b << " place " << i;
         }
     }
-    check.Close();
+    check->Close();
     book.Stop();
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreBookOver, QUELLOR_BACKENDS);
 
 TEST(ScoreBook, AnUnwritableDatabaseRefusesTheSubmission) {
     std::string dir = TempDir();
@@ -104,4 +110,88 @@ TEST(ScoreBook, WriteAheadLogIsCopiedBackInTheBackground) {
     book.Stop();
     EXPECT_EQ(DbNumber(db, "SELECT COUNT(*) FROM scores"), 900);
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// ---- PostgreSQL only ----
+
+// Servers starting together on an empty database: every one of them comes
+// up, and the schema is made once.
+TEST(PgStore, SchemaIsMadeOnceWhenServersStartTogether) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    std::vector<std::unique_ptr<PgStore>> stores;
+    for (int i = 0; i < 4; ++i) stores.push_back(std::make_unique<PgStore>());
+    std::vector<std::thread> threads;
+    std::atomic<int> opened{0};
+    for (auto& s : stores) threads.emplace_back([&s, &db, &opened] { opened += s->Open(db.where); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(opened, 4) << stores[0]->error;
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+    // Opening again changes nothing and keeps the rows.
+    ScoreRecord r = Player("KEEP", "Keeper", 42);
+    ASSERT_TRUE(stores[0]->Write({&r}, 1, nullptr)) << stores[0]->error;
+    for (auto& s : stores) s->Close();
+    PgStore again;
+    ASSERT_TRUE(again.Open(db.where)) << again.error;
+    EXPECT_EQ(again.CountRows(), 1);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+}
+
+TEST(PgStore, RefusesADatabaseFromANewerServer) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    PgStore first;
+    ASSERT_TRUE(first.Open(db.where)) << first.error;
+    first.Close();
+    db.Number("INSERT INTO quellor_schema VALUES(99)");
+    PgStore older;
+    EXPECT_FALSE(older.Open(db.where));
+    EXPECT_NE(older.error.find("newer"), std::string::npos) << older.error;
+}
+
+// One batch holding the same player several times, lower after higher:
+// the best stays the highest, the name and latest are the last ones, and
+// equal bests keep the place of who reached them first.
+TEST(PgStore, ABatchAppliesItsRecordsInOrder) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    PgStore store;
+    ASSERT_TRUE(store.Open(db.where)) << store.error;
+    ScoreRecord first = Player("SAME", "First", 900, 900);
+    ScoreRecord lower = Player("SAME", "Second", 300, 300);
+    ScoreRecord tie = Player("TIE", "Tie", 900, 5);
+    ScoreRecord renamed = Player("SAME", "Third", 0, 0, 0, 0);
+    ASSERT_TRUE(store.Write({&first, &lower, &tie, &renamed}, 7, nullptr)) << store.error;
+    EXPECT_EQ(db.Number("SELECT best FROM scores WHERE identity = 'SAME' AND board = 1"), 900);
+    EXPECT_EQ(db.Number("SELECT latest FROM scores WHERE identity = 'SAME' AND board = 1"), 300);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'SAME' AND name = 'Third       '"), 1);
+    std::vector<ScoreRow> top;
+    ASSERT_TRUE(store.Top(1, 5, top));
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].identity, "SAME");
+    EXPECT_EQ(top[1].identity, "TIE");
+}
+
+// The database refuses connections for a while (restarted, or the
+// connections cut): submissions then are refused, not answered, and the
+// server recovers by itself once the database is back.
+TEST(PgStore, ALostDatabaseRefusesSubmissionsUntilItIsBack) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
+    std::string payload;
+    ASSERT_TRUE(book.Submit(Player("BEFORE", "Before", 5), payload)) << payload;
+    ASSERT_EQ(PgNumber(db.admin, "ALTER DATABASE " + db.name + " ALLOW_CONNECTIONS false"), 0);
+    ASSERT_GE(PgNumber(db.admin, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                 " WHERE datname = '" + db.name + "'"),
+              1);
+    EXPECT_FALSE(book.Submit(Player("DURING", "During", 6), payload));
+    EXPECT_FALSE(payload.empty());  // the reason, for the log
+    ASSERT_EQ(PgNumber(db.admin, "ALTER DATABASE " + db.name + " ALLOW_CONNECTIONS true"), 0);
+    EXPECT_TRUE(book.Submit(Player("AFTER", "After", 7), payload)) << payload;
+    EXPECT_EQ(Field(payload, 3), "After       ");
+    book.Stop();
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'DURING'"), 0);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores"), 2);
 }

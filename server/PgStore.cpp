@@ -1,0 +1,436 @@
+#include "PgStore.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Held while the schema is checked and brought up to date, so that servers
+// starting together migrate one after the other. Any fixed number will do;
+// this one spells QUELLOR.
+const long long kMigrationLock = 0x5155454c4c4f52LL;
+// The first key of the two-key locks taken per player.
+const int kPlayerLockClass = 558;
+
+// Each entry brings the schema one version further. Entries are never
+// changed once released: a new need gets a new entry.
+const char* const kMigrations[] = {
+    // 1: the table, the ranking index and the order in which bests are
+    // reached (shared by every server, unlike a counter in memory).
+    "CREATE TABLE scores("
+    " identity text NOT NULL,"
+    " board integer NOT NULL,"
+    " name text NOT NULL,"
+    " best bigint NOT NULL,"
+    " latest bigint NOT NULL,"
+    " reached bigint NOT NULL,"
+    " updated bigint NOT NULL,"
+    " PRIMARY KEY(identity, board));"
+    "CREATE INDEX scores_ranking ON scores(board, best DESC, reached) WHERE best > 0;"
+    "CREATE SEQUENCE scores_reached;"
+    // Takes the given player locks in the order given (the caller sorts
+    // them), in one round trip.
+    "CREATE FUNCTION quellor_lock_players(keys integer[]) RETURNS void LANGUAGE plpgsql AS $$"
+    " DECLARE k integer;"
+    " BEGIN FOREACH k IN ARRAY keys LOOP PERFORM pg_advisory_xact_lock(558, k); END LOOP; END $$;",
+};
+const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
+
+// Every expression on the right reads the row as it was before the update,
+// so "reached" moves only together with a raised best.
+const char kUpsert[] =
+    "INSERT INTO scores AS s (identity, board, name, best, latest, reached, updated)"
+    " VALUES($1, $2, $3, $4, $5, nextval('scores_reached'), $6)"
+    " ON CONFLICT(identity, board) DO UPDATE SET"
+    " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
+    " reached = CASE WHEN excluded.best > s.best THEN excluded.reached ELSE s.reached END,"
+    " best = GREATEST(s.best, excluded.best)";
+
+const char kRename[] = "UPDATE scores SET name = $1 WHERE identity = $2 AND name <> $1";
+
+const char kLock[] = "SELECT quellor_lock_players($1::integer[])";
+
+const char kTop[] =
+    "SELECT $1::integer, identity, name, best, reached, updated FROM scores"
+    " WHERE board = $1 AND best > 0 ORDER BY best DESC, reached LIMIT $2";
+
+// The top of every board in one statement, each through the ranking index.
+const char kTopAll[] =
+    "SELECT b.board, t.identity, t.name, t.best, t.reached, t.updated"
+    " FROM generate_series(1, $2::integer) AS b(board) CROSS JOIN LATERAL"
+    " (SELECT identity, name, best, reached, updated FROM scores"
+    "  WHERE scores.board = b.board AND best > 0 ORDER BY best DESC, reached LIMIT $1) AS t"
+    " ORDER BY b.board, t.best DESC, t.reached";
+
+std::string Trimmed(const char* message) {
+    std::string s = message ? message : "";
+    while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+    return s;
+}
+
+// Runs text that takes no parameters (the schema and transaction control).
+bool Exec(PGconn* conn, const char* sql, std::string& why) {
+    PGresult* res = PQexec(conn, sql);
+    ExecStatusType st = PQresultStatus(res);
+    bool ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+    if (!ok) why = Trimmed(PQerrorMessage(conn));
+    PQclear(res);
+    return ok;
+}
+
+// Spreads identities over the player locks; equal identities always meet.
+int PlayerKey(const std::string& identity) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : identity) h = (h ^ c) * 16777619u;
+    return (int)(int32_t)h;
+}
+
+bool ReadRows(PGresult* res, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
+    for (int i = 0; i < PQntuples(res); ++i) {
+        int board = std::atoi(PQgetvalue(res, i, 0));
+        if (board < 1 || board > kBoards) return false;
+        ScoreRow r;
+        r.identity = PQgetvalue(res, i, 1);
+        r.name = PQgetvalue(res, i, 2);
+        r.best = std::atoll(PQgetvalue(res, i, 3));
+        r.reached = std::atoll(PQgetvalue(res, i, 4));
+        r.updated = std::atoll(PQgetvalue(res, i, 5));
+        rows[board].push_back(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+int PgStore::SchemaVersion() { return kVersions; }
+
+PGconn* PgStore::Connect(std::string& why) {
+    PGconn* conn = PQconnectdb(url_.c_str());
+    if (!conn || PQstatus(conn) != CONNECTION_OK) {
+        why = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";
+        PQfinish(conn);
+        return nullptr;
+    }
+    // Notices (such as "already exists") are not this server's business.
+    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    bool ok = Exec(conn, fullSync ? "SET synchronous_commit = on" : "SET synchronous_commit = off", why);
+    struct Statement {
+        const char* name;
+        const char* sql;
+        int params;
+    } statements[] = {{"upsert", kUpsert, 6}, {"rename", kRename, 2}, {"lock", kLock, 1},
+                      {"top", kTop, 2},       {"top_all", kTopAll, 2}};
+    for (const Statement& s : statements) {
+        if (!ok) break;
+        PGresult* res = PQprepare(conn, s.name, s.sql, s.params, nullptr);
+        ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (!ok) why = Trimmed(PQerrorMessage(conn));
+        PQclear(res);
+    }
+    if (!ok) {
+        PQfinish(conn);
+        return nullptr;
+    }
+    return conn;
+}
+
+PGconn* PgStore::Acquire(std::string& why) {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+        if (!opened_) {
+            why = "database not open";
+            return nullptr;
+        }
+        if (!idle_.empty()) {
+            PGconn* conn = idle_.back();
+            idle_.pop_back();
+            return conn;
+        }
+        if (open_ < poolSize) break;
+        freed_.wait(lock);
+    }
+    ++open_;
+    lock.unlock();
+    PGconn* conn = Connect(why);
+    if (!conn) {
+        lock.lock();
+        --open_;
+        freed_.notify_one();
+    }
+    return conn;
+}
+
+void PgStore::Release(PGconn* conn) {
+    if (!conn) return;
+    std::unique_lock<std::mutex> lock(mu_);
+    if (opened_ && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+        idle_.push_back(conn);
+    } else {
+        --open_;
+        lock.unlock();
+        PQfinish(conn);
+        lock.lock();
+    }
+    freed_.notify_one();
+}
+
+bool PgStore::Migrate(PGconn* conn, std::string& why) {
+    // One transaction: the lock, the check and every step commit together,
+    // and a failed step leaves the schema as it was.
+    if (!Exec(conn, "BEGIN", why)) return false;
+    char lockSql[96];
+    std::snprintf(lockSql, sizeof lockSql, "SELECT pg_advisory_xact_lock(%lld)", kMigrationLock);
+    bool ok = Exec(conn, lockSql, why) &&
+              Exec(conn, "CREATE TABLE IF NOT EXISTS quellor_schema(version integer NOT NULL)", why);
+    int have = 0;
+    if (ok) {
+        PGresult* res = PQexec(conn, "SELECT COALESCE(MAX(version), 0) FROM quellor_schema");
+        ok = PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+        if (ok)
+            have = std::atoi(PQgetvalue(res, 0, 0));
+        else
+            why = Trimmed(PQerrorMessage(conn));
+        PQclear(res);
+    }
+    if (ok && have > kVersions) {
+        why = "the database has schema version " + std::to_string(have) + ", newer than this server's " +
+              std::to_string(kVersions);
+        ok = false;
+    }
+    for (int v = have + 1; ok && v <= kVersions; ++v) {
+        std::string record = "INSERT INTO quellor_schema(version) VALUES(" + std::to_string(v) + ")";
+        ok = Exec(conn, kMigrations[v - 1], why) && Exec(conn, record.c_str(), why);
+        if (!ok) why = "schema step " + std::to_string(v) + ": " + why;
+    }
+    std::string ignored;
+    if (ok) return Exec(conn, "COMMIT", why);
+    Exec(conn, "ROLLBACK", ignored);
+    return false;
+}
+
+bool PgStore::Open(const std::string& url) {
+    Close();
+    url_ = url;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        opened_ = true;
+        open_ = 0;
+    }
+    if (poolSize < 1) poolSize = 1;
+    // The schema first, on a plain connection: the statements that each
+    // pooled connection prepares need the table.
+    PGconn* conn = PQconnectdb(url_.c_str());
+    std::string why;
+    bool ok = conn && PQstatus(conn) == CONNECTION_OK;
+    if (!ok) why = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";
+    if (ok) PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    ok = ok && Migrate(conn, why);
+    PQfinish(conn);
+    if (ok) {
+        // One connection ready for the first batch; proves the statements.
+        PGconn* first = Acquire(why);
+        ok = first != nullptr;
+        Release(first);
+    }
+    if (!ok) {
+        error = why;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool PgStore::IsOpen() const {
+    std::lock_guard<std::mutex> lock(mu_);
+    return opened_;
+}
+
+bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& batch, long long now,
+                        std::string& why, bool& retry) {
+    retry = false;
+    std::vector<int> keys;
+    for (const ScoreRecord* rec : batch) keys.push_back(PlayerKey(rec->identity));
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::string keyArray = "{";
+    for (size_t i = 0; i < keys.size(); ++i) keyArray += (i ? "," : "") + std::to_string(keys[i]);
+    keyArray += "}";
+
+    // The whole batch travels in one pipeline: the server runs the
+    // statements back to back and the batch costs one round trip.
+    if (!PQenterPipelineMode(conn)) {
+        why = Trimmed(PQerrorMessage(conn));
+        retry = PQstatus(conn) != CONNECTION_OK;
+        return false;
+    }
+    int sent = 0;
+    bool queued = true;
+    auto send = [&](const char* name, int n, const char* const* values) {
+        if (!queued) return;
+        queued = name ? PQsendQueryPrepared(conn, name, n, values, nullptr, nullptr, 0)
+                      : PQsendQueryParams(conn, values[0], 0, nullptr, nullptr, nullptr, nullptr, 0);
+        if (queued) ++sent;
+    };
+    const char* begin[] = {"BEGIN"};
+    send(nullptr, 0, begin);
+    const char* lockValues[] = {keyArray.c_str()};
+    send("lock", 1, lockValues);
+    std::string nowText = std::to_string(now);
+    for (const ScoreRecord* rec : batch) {
+        bool allPlayed = true;
+        for (int b = 1; b <= kBoards; ++b) {
+            if (rec->best[b] == 0 && rec->latest[b] == 0) {
+                allPlayed = false;
+                continue;
+            }
+            std::string board = std::to_string(b), best = std::to_string(rec->best[b]),
+                        latest = std::to_string(rec->latest[b]);
+            const char* values[] = {rec->identity.c_str(), board.c_str(), rec->name.c_str(),
+                                    best.c_str(),          latest.c_str(), nowText.c_str()};
+            send("upsert", 6, values);
+        }
+        // Rows of boards this record did not play still take the new name;
+        // when it played all of them, the upserts above already did that.
+        if (!allPlayed) {
+            const char* values[] = {rec->name.c_str(), rec->identity.c_str()};
+            send("rename", 2, values);
+        }
+    }
+    const char* commit[] = {"COMMIT"};
+    send(nullptr, 0, commit);
+    if (queued) queued = PQpipelineSync(conn);
+
+    bool ok = queued;
+    std::string sqlstate;
+    if (!queued) why = Trimmed(PQerrorMessage(conn));
+    // Every statement that went out has its results, then a null; the sync
+    // ends the lot. After a failure the rest come back as aborted.
+    for (int i = 0; i < sent && queued; ++i) {
+        PGresult* res = PQgetResult(conn);
+        if (!res) {
+            ok = false;
+            if (why.empty()) why = Trimmed(PQerrorMessage(conn));
+            break;
+        }
+        ExecStatusType st = PQresultStatus(res);
+        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            if (ok) {
+                why = Trimmed(PQresultErrorMessage(res));
+                const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+                sqlstate = state ? state : "";
+            }
+            ok = false;
+        }
+        PQclear(res);
+        while ((res = PQgetResult(conn)) != nullptr) PQclear(res);
+    }
+    if (queued && PQstatus(conn) == CONNECTION_OK) {
+        PGresult* res;
+        while ((res = PQgetResult(conn)) != nullptr) {
+            bool sync = PQresultStatus(res) == PGRES_PIPELINE_SYNC;
+            PQclear(res);
+            if (sync) break;
+        }
+    }
+    PQexitPipelineMode(conn);
+    if (!ok) {
+        std::string ignored;
+        if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+            Exec(conn, "ROLLBACK", ignored);
+        // A deadlock or serialisation failure is worth another go; so is a
+        // connection that broke (stored or not, the batch can be applied
+        // again: the same best raises nothing twice).
+        retry = sqlstate == "40P01" || sqlstate == "40001" || PQstatus(conn) != CONNECTION_OK;
+        if (why.empty()) why = "the batch was not stored";
+    }
+    return ok;
+}
+
+bool PgStore::Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) {
+    if (firstReached) *firstReached = 0;  // the database numbers them
+    if (batch.empty()) return true;
+    std::string why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        PGconn* conn = Acquire(why);
+        if (!conn) break;
+        bool retry = false;
+        bool ok = WriteOnce(conn, batch, now, why, retry);
+        Release(conn);
+        if (ok) return true;
+        if (!retry) break;
+    }
+    error = why;
+    return false;
+}
+
+bool PgStore::Top(int board, int count, std::vector<ScoreRow>& rows) {
+    rows.clear();
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string b = std::to_string(board), n = std::to_string(count);
+    const char* values[] = {b.c_str(), n.c_str()};
+    PGresult* res = PQexecPrepared(conn, "top", 2, values, nullptr, nullptr, 0);
+    std::vector<ScoreRow> all[kBoards + 1];
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && ReadRows(res, all);
+    PQclear(res);
+    Release(conn);
+    if (ok && board >= 1 && board <= kBoards) rows.swap(all[board]);
+    return ok;
+}
+
+bool PgStore::TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string n = std::to_string(count), boards = std::to_string(kBoards);
+    const char* values[] = {n.c_str(), boards.c_str()};
+    PGresult* res = PQexecPrepared(conn, "top_all", 2, values, nullptr, nullptr, 0);
+    std::vector<ScoreRow> all[kBoards + 1];
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK && ReadRows(res, all);
+    PQclear(res);
+    Release(conn);
+    if (ok)
+        for (int b = 0; b <= kBoards; ++b) rows[b].swap(all[b]);
+    return ok;
+}
+
+long long PgStore::Count(const char* sql) {
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) {
+        error = why;
+        return -1;
+    }
+    PGresult* res = PQexec(conn, sql);
+    long long n = -1;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1)
+        n = std::atoll(PQgetvalue(res, 0, 0));
+    else
+        error = Trimmed(PQerrorMessage(conn));
+    PQclear(res);
+    Release(conn);
+    return n;
+}
+
+long long PgStore::CountRows() { return Count("SELECT COUNT(*) FROM scores"); }
+
+long long PgStore::CountPlayers() { return Count("SELECT COUNT(DISTINCT identity) FROM scores"); }
+
+void PgStore::Close() {
+    std::vector<PGconn*> closing;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        opened_ = false;
+        closing.swap(idle_);
+        open_ -= (int)closing.size();
+    }
+    freed_.notify_all();
+    // Connections still lent out are closed when they come back.
+    for (PGconn* conn : closing) PQfinish(conn);
+}
