@@ -136,6 +136,7 @@ inline std::string TempDir() {
 enum class Backend { SQLite, PostgreSQL };
 
 inline const char* BackendName(Backend b) { return b == Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+inline void PrintTo(Backend b, std::ostream* os) { *os << BackendName(b); }
 
 // The PostgreSQL cluster to test against: QUELLOR_TEST_PG as a URL, or
 // QUELLOR_TEST_PG_STATE naming the state file scripts/pg-scratch wrote
