@@ -250,9 +250,10 @@ bool PgStore::IsOpen() const {
     return opened_;
 }
 
-bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& batch, long long now,
-                        std::string& why, bool& retry) {
+bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& batch, long long now, int rankCount,
+                        std::vector<ScoreRow> (*rows)[kBoards + 1], bool& ranked, std::string& why, bool& retry) {
     retry = false;
+    ranked = false;
     std::vector<int> keys;
     for (const ScoreRecord* rec : batch) keys.push_back(PlayerKey(rec->identity));
     std::sort(keys.begin(), keys.end());
@@ -303,6 +304,11 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
     }
     const char* commit[] = {"COMMIT"};
     send(nullptr, 0, commit);
+    int committed = sent;  // the statements up to the commit
+    // The places as they stand after the commit, in the same round trip.
+    std::string countText = std::to_string(rankCount), boardsText = std::to_string(kBoards);
+    const char* topValues[] = {countText.c_str(), boardsText.c_str()};
+    if (rankCount > 0) send("top_all", 2, topValues);
     if (queued) queued = PQpipelineSync(conn);
 
     bool ok = queued;
@@ -318,7 +324,14 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
             break;
         }
         ExecStatusType st = PQresultStatus(res);
-        if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+        if (i >= committed) {
+            // The ranking: its failure does not undo the batch.
+            std::vector<ScoreRow> read[kBoards + 1];
+            if (st == PGRES_TUPLES_OK && ReadRows(res, read)) {
+                for (int b = 0; b <= kBoards; ++b) (*rows)[b].swap(read[b]);
+                ranked = true;
+            }
+        } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
             if (ok) {
                 why = Trimmed(PQresultErrorMessage(res));
                 const char* state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
@@ -353,13 +366,28 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
 
 bool PgStore::Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) {
     if (firstReached) *firstReached = 0;  // the database numbers them
-    if (batch.empty()) return true;
+    bool ranked;
+    return WriteWith(batch, now, 0, nullptr, ranked);
+}
+
+bool PgStore::WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                           std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) {
+    return WriteWith(batch, now, count, &rows, ranked);
+}
+
+bool PgStore::WriteWith(const std::vector<const ScoreRecord*>& batch, long long now, int rankCount,
+                        std::vector<ScoreRow> (*rows)[kBoards + 1], bool& ranked) {
+    ranked = false;
+    if (batch.empty()) {
+        if (rankCount > 0) ranked = TopAll(rankCount, *rows);
+        return true;
+    }
     std::string why;
     for (int attempt = 0; attempt < 3; ++attempt) {
         PGconn* conn = Acquire(why);
         if (!conn) break;
         bool retry = false;
-        bool ok = WriteOnce(conn, batch, now, why, retry);
+        bool ok = WriteOnce(conn, batch, now, rankCount, rows, ranked, why, retry);
         Release(conn);
         if (ok) return true;
         if (!retry) break;

@@ -30,6 +30,8 @@ public:
     bool Open(const std::string& url) override;
     bool IsOpen() const override;
     bool Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) override;
+    bool WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                      std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) override;
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
     bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) override;
     long long CountRows() override;
@@ -53,8 +55,11 @@ private:
     // A connection that broke is closed rather than returned to the pool.
     void Release(PGconn* conn);
     bool Migrate(PGconn* conn, std::string& why);
+    // rankCount > 0: also the top rankCount of every board into *rows.
+    bool WriteWith(const std::vector<const ScoreRecord*>& batch, long long now, int rankCount,
+                   std::vector<ScoreRow> (*rows)[kBoards + 1], bool& ranked);
     // One attempt; retry tells whether another attempt may succeed.
-    bool WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& batch, long long now, std::string& why,
-                   bool& retry);
+    bool WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& batch, long long now, int rankCount,
+                   std::vector<ScoreRow> (*rows)[kBoards + 1], bool& ranked, std::string& why, bool& retry);
     long long Count(const char* sql);
 };

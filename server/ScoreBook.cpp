@@ -100,18 +100,20 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     for (const auto& p : batch) recs.push_back(p->rec);
     long long now = (long long)time(nullptr);
     long long firstReached = 0;
-    bool ok = store->Write(recs, now, &firstReached);
+    bool ok;
     std::shared_ptr<const Leaderboards> fresh;
-    if (ok && store->Shared()) {
-        // Other servers' submissions are in there too. Should the read fail,
-        // the batch is stored all the same and answered with the last known
-        // places.
-        std::vector<ScoreRow> ranked[kBoards + 1];
-        if (store->TopAll(kTopKept, ranked)) {
-            for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranked[b]);
+    if (store->Shared()) {
+        // Other servers' submissions are in there too: the places are read
+        // back with the batch. Should that read fail, the batch is stored
+        // all the same and answered with the last known places.
+        std::vector<ScoreRow> ranking[kBoards + 1];
+        bool ranked = false;
+        ok = store->WriteAndRank(recs, now, kTopKept, ranking, ranked);
+        if (ranked) {
+            for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranking[b]);
             fresh = Snapshot();
         }
-    } else if (ok) {
+    } else if ((ok = store->Write(recs, now, &firstReached))) {
         for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
         fresh = Snapshot();
     }

@@ -9,6 +9,14 @@ bool ScoreStore::TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
     return true;
 }
 
+bool ScoreStore::WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                              std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) {
+    ranked = false;
+    if (!Write(batch, now, nullptr)) return false;
+    ranked = TopAll(count, rows);
+    return true;
+}
+
 bool IsPostgresUrl(const std::string& where) {
     return where.compare(0, 13, "postgresql://") == 0 || where.compare(0, 11, "postgres://") == 0;
 }

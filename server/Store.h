@@ -29,6 +29,11 @@ public:
     // rank by who reached them first. A store that numbers the batch itself
     // (not Shared) stamps record i with *firstReached + i.
     virtual bool Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) = 0;
+    // Write, then the top count of every board as stored after it (into
+    // rows, with ranked set; a failed read leaves ranked false but the
+    // batch stored). A shared store does both in one exchange.
+    virtual bool WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                              std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked);
     // Best first; equal bests in the order they were reached. Safe from any
     // thread for a Shared store.
     virtual bool Top(int board, int count, std::vector<ScoreRow>& rows) = 0;
