@@ -109,8 +109,16 @@ bool ReadRows(PGresult* res, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
 
 int PgStore::SchemaVersion() { return kVersions; }
 
+// The URL, with defaults for what it does not say: a connection attempt
+// gives up after 10 s instead of the system's minutes-long TCP time-out.
+static PGconn* ConnectTo(const std::string& url) {
+    const char* keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* values[] = {"10", "quellor-scores", url.c_str(), nullptr};
+    return PQconnectdbParams(keys, values, 1);  // the URL's own settings win
+}
+
 PGconn* PgStore::Connect(std::string& why) {
-    PGconn* conn = PQconnectdb(url_.c_str());
+    PGconn* conn = ConnectTo(url_);
     if (!conn || PQstatus(conn) != CONNECTION_OK) {
         why = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";
         PQfinish(conn);
@@ -118,7 +126,10 @@ PGconn* PgStore::Connect(std::string& why) {
     }
     // Notices (such as "already exists") are not this server's business.
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
-    bool ok = Exec(conn, fullSync ? "SET synchronous_commit = on" : "SET synchronous_commit = off", why);
+    bool ok = Exec(conn, fullSync ? "SET synchronous_commit = on" : "SET synchronous_commit = off", why) &&
+              // A database that stops answering makes submissions fail
+              // (503) instead of holding every submitter for ever.
+              Exec(conn, "SET statement_timeout = '10s'", why);
     struct Statement {
         const char* name;
         const char* sql;
@@ -224,7 +235,7 @@ bool PgStore::Open(const std::string& url) {
     if (poolSize < 1) poolSize = 1;
     // The schema first, on a plain connection: the statements that each
     // pooled connection prepares need the table.
-    PGconn* conn = PQconnectdb(url_.c_str());
+    PGconn* conn = ConnectTo(url_);
     std::string why;
     bool ok = conn && PQstatus(conn) == CONNECTION_OK;
     if (!ok) why = conn ? Trimmed(PQerrorMessage(conn)) : "out of memory";

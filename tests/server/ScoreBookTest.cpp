@@ -195,3 +195,26 @@ TEST(PgStore, ALostDatabaseRefusesSubmissionsUntilItIsBack) {
     EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'DURING'"), 0);
     EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores"), 2);
 }
+
+// A database that takes the lock and never lets go: the submission is
+// refused after the statement time-out instead of holding the server.
+TEST(PgStore, ADatabaseThatStopsAnsweringRefusesInsteadOfHanging) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
+    PGconn* other = PQconnectdb(db.where.c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN"));
+    PGresult* locked = PQexec(other, "LOCK TABLE scores IN ACCESS EXCLUSIVE MODE");
+    ASSERT_EQ(PQresultStatus(locked), PGRES_COMMAND_OK);
+    PQclear(locked);
+    std::string payload;
+    EXPECT_FALSE(book.Submit(Player("STUCK", "Stuck", 5), payload));  // returns at all
+    EXPECT_NE(payload.find("statement timeout"), std::string::npos) << payload;
+    PQclear(PQexec(other, "ROLLBACK"));
+    PQfinish(other);
+    EXPECT_TRUE(book.Submit(Player("FREED", "Freed", 6), payload)) << payload;
+    book.Stop();
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'STUCK'"), 0);
+}
