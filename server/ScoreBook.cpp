@@ -22,9 +22,11 @@ bool ScoreBook::Start(const std::string& where, bool fullSync) {
     return true;
 }
 
-std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const {
+std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const { return Boards(rank_); }
+
+std::shared_ptr<const Leaderboards> ScoreBook::Boards(const std::vector<ScoreRow> (&ranked)[kBoards + 1]) {
     auto next = std::make_shared<Leaderboards>();
-    for (int b = 1; b <= kBoards; ++b) next->top[b] = rank_[b];
+    for (int b = 1; b <= kBoards; ++b) next->top[b] = ranked[b];
     std::vector<ScoreRow> five[kBoards + 1];
     for (int b = 1; b <= kBoards; ++b)
         five[b].assign(next->top[b].begin(), next->top[b].begin() + std::min<size_t>(5, next->top[b].size()));
@@ -148,16 +150,9 @@ std::shared_ptr<const Leaderboards> ScoreBook::Current() {
     if (!ask) return last;
     // A shared database changes behind this server's back: read it, and
     // fall back on the places of the last batch if that fails.
-    auto fresh = std::make_shared<Leaderboards>();
     std::vector<ScoreRow> ranked[kBoards + 1];
     if (!store->TopAll(kTopKept, ranked)) return last;
-    std::vector<ScoreRow> five[kBoards + 1];
-    for (int b = 1; b <= kBoards; ++b) {
-        fresh->top[b] = ranked[b];
-        five[b].assign(ranked[b].begin(), ranked[b].begin() + std::min<size_t>(5, ranked[b].size()));
-    }
-    fresh->payload = FormatPayload(five);
-    return fresh;
+    return Boards(ranked);
 }
 
 void ScoreBook::Stop() {

@@ -67,4 +67,5 @@ private:
     void WriteBatch(std::unique_lock<std::mutex>& lock);
     void Apply(const ScoreRecord& rec, long long reached, long long now);
     std::shared_ptr<const Leaderboards> Snapshot() const;
+    static std::shared_ptr<const Leaderboards> Boards(const std::vector<ScoreRow> (&ranked)[kBoards + 1]);
 };
