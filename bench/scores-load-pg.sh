@@ -57,11 +57,33 @@ start_server() {  # port url log
   pids+=($!)
   local pid=$!
   for _ in $(seq 200); do
-    grep -q "listening on" "$3" && return 0
+    grep -qs "listening on" "$3" && return 0
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   echo "scores-load-pg: the server did not start:" >&2; cat "$3" >&2; exit 1
+}
+
+# CPU time of processes, "pid ticks" a line (clock ticks of user + system
+# time from /proc; the name field may hold blanks, so count from its end).
+cpu_snapshot() {
+  local pid
+  for pid in "$@"; do
+    [ -r "/proc/$pid/stat" ] || continue
+    sed 's/.*) //' "/proc/$pid/stat" | awk -v p="$pid" '{print p, $12 + $13}'
+  done
+}
+# Ticks spent between two snapshots (processes born in between count in
+# full) as milliseconds.
+cpu_ms() {
+  awk -v hz="$(getconf CLK_TCK)" 'NR == FNR {before[$1] = $2; next}
+    {used += $2 - ($1 in before ? before[$1] : 0)} END {printf "%.0f", 1000 * used / hz}' "$1" "$2"
+}
+postgres_pids() {
+  local dir pm
+  dir=$(awk '$1 == "dir" {print $2}' "$work/pg.state")
+  pm=$(head -1 "$dir/data/postmaster.pid")
+  echo "$pm"; ps -o pid= --ppid "$pm"
 }
 
 field() { grep -o "$2=[0-9.]*" "$1" | head -1 | cut -d= -f2; }
@@ -86,7 +108,10 @@ run() {
   wrk -t 1 -c "$half" -d "${DURATION}s" --latency -s "$HERE/scores-submit.lua" \
     "http://127.0.0.1:$second" -- "$work/paths2.txt" 1 > "$work/$name-2.txt" &
   local w2=$!
+  cpu_snapshot "${pids[@]}" > "$work/$name-srv0"; cpu_snapshot $(postgres_pids) > "$work/$name-pg0"
   wait "$w1" "$w2"
+  # Before the servers stop: their database sessions end with them.
+  cpu_snapshot "${pids[@]}" > "$work/$name-srv1"; cpu_snapshot $(postgres_pids) > "$work/$name-pg1"
   stop_servers
   local stored answered wrapped total p99a p99b
   stored=$("$SERVER" --db "$url" --count | awk '{print $2}')
@@ -94,7 +119,11 @@ run() {
   wrapped=$(( $(field "$work/$name-1.txt" wrapped) + $(field "$work/$name-2.txt" wrapped) ))
   total=$(awk -v a="$(rps "$work/$name-1.txt")" -v b="$(rps "$work/$name-2.txt")" 'BEGIN{printf "%.0f", a + b}')
   p99a=$(field "$work/$name-1.txt" p99_ms); p99b=$(field "$work/$name-2.txt" p99_ms)
+  local srv_ms pg_ms
+  srv_ms=$(cpu_ms "$work/$name-srv0" "$work/$name-srv1"); pg_ms=$(cpu_ms "$work/$name-pg0" "$work/$name-pg1")
   echo "submissions/s: $total   p99: $p99a / $p99b ms (per wrk)   answered 200: $answered   stored: $stored"
+  echo "CPU per 1000 answered: score server(s) $(awk -v c="$srv_ms" -v n="$answered" 'BEGIN{printf "%.0f", 1000 * c / n}') ms," \
+       "PostgreSQL $(awk -v c="$pg_ms" -v n="$answered" 'BEGIN{printf "%.0f", 1000 * c / n}') ms"
   echo "$total" > "$work/$name.rps"
   # wrk stops counting at the deadline, so up to one request per connection
   # may be stored without its answer being counted; fewer stored than
