@@ -179,7 +179,11 @@ PGconn* PgStore::Acquire(std::string& why) {
 void PgStore::Release(PGconn* conn) {
     if (!conn) return;
     std::unique_lock<std::mutex> lock(mu_);
-    if (opened_ && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE) {
+    // Only a connection in a clean state goes back: open, outside any
+    // transaction, and out of pipeline mode (which a broken exchange can
+    // leave half read).
+    if (opened_ && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) == PQTRANS_IDLE &&
+        PQpipelineStatus(conn) == PQ_PIPELINE_OFF) {
         idle_.push_back(conn);
     } else {
         --open_;
