@@ -218,3 +218,45 @@ TEST(PgStore, ADatabaseThatStopsAnsweringRefusesInsteadOfHanging) {
     book.Stop();
     EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'STUCK'"), 0);
 }
+
+// Both stores, fed the same batches, end with the same table and the same
+// ranking: random batches from a small crowd, with the same player several
+// times in a batch, lowered and raised bests, unplayed boards, renames and
+// many ties.
+TEST(PgStore, StoresExactlyWhatSqliteStores) {
+    TestDb lite, pg;
+    QUELLOR_OPEN_DB(lite, Backend::SQLite);
+    QUELLOR_OPEN_DB(pg, Backend::PostgreSQL);
+    SqliteStore a;
+    PgStore b;
+    ASSERT_TRUE(a.Open(lite.where)) << a.error;
+    ASSERT_TRUE(b.Open(pg.where)) << b.error;
+    std::mt19937 rng(5580);
+    for (int round = 0; round < 120; ++round) {
+        std::vector<ScoreRecord> recs(1 + rng() % 12);
+        for (ScoreRecord& r : recs) {
+            r = Player("P" + std::to_string(rng() % 15), "Name" + std::to_string(rng() % 3), 0);
+            for (int k = 1; k <= kBoards; ++k) {
+                bool played = rng() % 3 != 0;
+                r.best[k] = played ? (long long)(rng() % 6) * 100 : 0;
+                r.latest[k] = played ? 1 + (long long)(rng() % 50) : 0;
+            }
+        }
+        std::vector<const ScoreRecord*> batch;
+        for (const ScoreRecord& r : recs) batch.push_back(&r);
+        ASSERT_TRUE(a.Write(batch, 1000 + round, nullptr)) << a.error;
+        ASSERT_TRUE(b.Write(batch, 1000 + round, nullptr)) << b.error;
+    }
+    std::vector<std::string> table = lite.Table();
+    ASSERT_GT(table.size(), 20u);
+    EXPECT_EQ(pg.Table(), table);
+    for (int k = 1; k <= kBoards; ++k) {
+        std::vector<ScoreRow> ra, rb;
+        ASSERT_TRUE(a.Top(k, 50, ra));
+        ASSERT_TRUE(b.Top(k, 50, rb));
+        std::string oa, ob;
+        for (const ScoreRow& r : ra) oa += r.identity + ":" + std::to_string(r.best) + " ";
+        for (const ScoreRow& r : rb) ob += r.identity + ":" + std::to_string(r.best) + " ";
+        EXPECT_EQ(ob, oa) << "board " << k;
+    }
+}

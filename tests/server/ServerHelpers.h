@@ -12,12 +12,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Record.h"
 #include "Scramble.h"
@@ -204,6 +206,40 @@ public:
     }
     long long Number(const std::string& sql) const {
         return backend == Backend::SQLite ? DbNumber(where, sql) : PgNumber(where, sql);
+    }
+    // Every row of the table as "identity|board|name|best|latest", sorted.
+    std::vector<std::string> Table() const {
+        std::vector<std::string> rows;
+        const char sql[] = "SELECT identity, board, name, best, latest FROM scores";
+        auto add = [&rows](const std::string* f) {
+            rows.push_back(f[0] + "|" + f[1] + "|" + f[2] + "|" + f[3] + "|" + f[4]);
+        };
+        std::string f[5];
+        if (backend == Backend::SQLite) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        for (int i = 0; i < 5; ++i) f[i] = (const char*)sqlite3_column_text(st, i);
+                        add(f);
+                    }
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(db);
+        } else {
+            PGconn* conn = PQconnectdb(where.c_str());
+            PGresult* res = PQexec(conn, sql);
+            if (PQresultStatus(res) == PGRES_TUPLES_OK)
+                for (int r = 0; r < PQntuples(res); ++r) {
+                    for (int i = 0; i < 5; ++i) f[i] = PQgetvalue(res, r, i);
+                    add(f);
+                }
+            PQclear(res);
+            PQfinish(conn);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
     // identity -> best on one board, as stored.
     std::map<std::string, long long> Bests(int board) const {
