@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -41,17 +42,25 @@ const char* const kMigrations[] = {
 };
 const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
 
-// Every expression on the right reads the row as it was before the update,
-// so "reached" moves only together with a raised best.
+// A whole batch in one statement: the arrays hold one row per player and
+// board (the batch is merged first, see Merged), in the order the bests
+// were reached, and each row draws its number from the sequence in that
+// order. Every expression on the right reads the row as it was before the
+// update, so "reached" moves only together with a raised best.
 const char kUpsert[] =
     "INSERT INTO scores AS s (identity, board, name, best, latest, reached, updated)"
-    " VALUES($1, $2, $3, $4, $5, nextval('scores_reached'), $6)"
+    " SELECT u.identity, u.board, u.name, u.best, u.latest, nextval('scores_reached'), $6"
+    " FROM unnest($1::text[], $2::integer[], $3::text[], $4::bigint[], $5::bigint[])"
+    "  AS u(identity, board, name, best, latest)"
     " ON CONFLICT(identity, board) DO UPDATE SET"
     " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
     " reached = CASE WHEN excluded.best > s.best THEN excluded.reached ELSE s.reached END,"
     " best = GREATEST(s.best, excluded.best)";
 
-const char kRename[] = "UPDATE scores SET name = $1 WHERE identity = $2 AND name <> $1";
+// Rows of boards a batch did not play still take the player's new name.
+const char kRename[] =
+    "UPDATE scores SET name = v.name FROM unnest($1::text[], $2::text[]) AS v(identity, name)"
+    " WHERE scores.identity = v.identity AND scores.name <> v.name";
 
 const char kLock[] = "SELECT quellor_lock_players($1::integer[])";
 
@@ -82,6 +91,73 @@ bool Exec(PGconn* conn, const char* sql, std::string& why) {
     PQclear(res);
     return ok;
 }
+
+// An array parameter in PostgreSQL's text form, every element quoted.
+class ArrayText {
+public:
+    std::string text = "{";
+    void Add(const std::string& value) {
+        if (text.size() > 1) text += ',';
+        text += '"';
+        for (char c : value) {
+            if (c == '"' || c == '\\') text += '\\';
+            text += c;
+        }
+        text += '"';
+    }
+    const char* Done() {
+        text += '}';
+        return text.c_str();
+    }
+};
+
+// A batch as the rows it leaves behind, so that one statement can store it
+// (a statement may touch each row only once). Per player the last name
+// wins on every board; per board the best is the highest of the batch and
+// the latest the last played. Rows come in the order their bests were
+// first reached within the batch, which orders ties as storing the records
+// one by one would.
+class Merged {
+public:
+    class Row {
+    public:
+        const std::string* identity;
+        int board;
+        long long best, latest;
+        size_t reachedAt;  // the record that first reached this best
+    };
+    std::vector<Row> rows;
+    std::vector<std::pair<const std::string*, const std::string*>> names;  // identity, last name
+
+    explicit Merged(const std::vector<const ScoreRecord*>& batch) {
+        std::map<std::pair<std::string, int>, size_t> rowOf;
+        std::map<std::string, size_t> nameOf;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            const ScoreRecord& rec = *batch[i];
+            auto seen = nameOf.emplace(rec.identity, names.size());
+            if (seen.second)
+                names.emplace_back(&rec.identity, &rec.name);
+            else
+                names[seen.first->second].second = &rec.name;
+            for (int b = 1; b <= kBoards; ++b) {
+                if (rec.best[b] == 0 && rec.latest[b] == 0) continue;
+                auto at = rowOf.emplace(std::make_pair(rec.identity, b), rows.size());
+                if (at.second) {
+                    rows.push_back(Row{&rec.identity, b, rec.best[b], rec.latest[b], i});
+                    continue;
+                }
+                Row& row = rows[at.first->second];
+                if (rec.best[b] > row.best) {
+                    row.best = rec.best[b];
+                    row.reachedAt = i;
+                }
+                row.latest = rec.latest[b];
+            }
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const Row& x, const Row& y) { return x.reachedAt < y.reachedAt; });
+    }
+};
 
 // Spreads identities over the player locks; equal identities always meet.
 int PlayerKey(const std::string& identity) {
@@ -129,7 +205,12 @@ PGconn* PgStore::Connect(std::string& why) {
     bool ok = Exec(conn, fullSync ? "SET synchronous_commit = on" : "SET synchronous_commit = off", why) &&
               // A database that stops answering makes submissions fail
               // (503) instead of holding every submitter for ever.
-              Exec(conn, "SET statement_timeout = '10s'", why);
+              Exec(conn, "SET statement_timeout = '10s'", why) &&
+              // Every statement here has an index to go through. A new
+              // table that grew faster than its statistics were gathered
+              // would otherwise have the planner join a batch against a
+              // scan of the whole table.
+              Exec(conn, "SET enable_seqscan = off; SET enable_hashjoin = off; SET enable_mergejoin = off", why);
     struct Statement {
         const char* name;
         const char* sql;
@@ -296,27 +377,28 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
     send(nullptr, 0, begin);
     const char* lockValues[] = {keyArray.c_str()};
     send("lock", 1, lockValues);
-    std::string nowText = std::to_string(now);
-    for (const ScoreRecord* rec : batch) {
-        bool allPlayed = true;
-        for (int b = 1; b <= kBoards; ++b) {
-            if (rec->best[b] == 0 && rec->latest[b] == 0) {
-                allPlayed = false;
-                continue;
-            }
-            std::string board = std::to_string(b), best = std::to_string(rec->best[b]),
-                        latest = std::to_string(rec->latest[b]);
-            const char* values[] = {rec->identity.c_str(), board.c_str(), rec->name.c_str(),
-                                    best.c_str(),          latest.c_str(), nowText.c_str()};
-            send("upsert", 6, values);
-        }
-        // Rows of boards this record did not play still take the new name;
-        // when it played all of them, the upserts above already did that.
-        if (!allPlayed) {
-            const char* values[] = {rec->name.c_str(), rec->identity.c_str()};
-            send("rename", 2, values);
-        }
+    Merged merged(batch);
+    std::map<std::string, const std::string*> lastName;
+    for (const auto& n : merged.names) lastName[*n.first] = n.second;
+    ArrayText ids, boards, rowNames, bests, latests;
+    for (const Merged::Row& row : merged.rows) {
+        ids.Add(*row.identity);
+        boards.Add(std::to_string(row.board));
+        rowNames.Add(*lastName[*row.identity]);
+        bests.Add(std::to_string(row.best));
+        latests.Add(std::to_string(row.latest));
     }
+    std::string nowText = std::to_string(now);
+    const char* upsertValues[] = {ids.Done(), boards.Done(), rowNames.Done(), bests.Done(), latests.Done(),
+                                  nowText.c_str()};
+    if (!merged.rows.empty()) send("upsert", 6, upsertValues);
+    ArrayText who, newName;
+    for (const auto& n : merged.names) {
+        who.Add(*n.first);
+        newName.Add(*n.second);
+    }
+    const char* renameValues[] = {who.Done(), newName.Done()};
+    send("rename", 2, renameValues);
     const char* commit[] = {"COMMIT"};
     send(nullptr, 0, commit);
     int committed = sent;  // the statements up to the commit
