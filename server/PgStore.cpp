@@ -15,8 +15,6 @@ namespace {
 // starting together migrate one after the other. Any fixed number will do;
 // this one spells QUELLOR.
 const long long kMigrationLock = 0x5155454c4c4f52LL;
-// The first key of the two-key locks taken per player.
-const int kPlayerLockClass = 558;
 
 // Each entry brings the schema one version further. Entries are never
 // changed once released: a new need gets a new entry.
@@ -35,7 +33,8 @@ const char* const kMigrations[] = {
     "CREATE INDEX scores_ranking ON scores(board, best DESC, reached) WHERE best > 0;"
     "CREATE SEQUENCE scores_reached;"
     // Takes the given player locks in the order given (the caller sorts
-    // them), in one round trip.
+    // them), in one round trip. The game's number as the first of the two
+    // keys keeps them apart from any other locks taken in the database.
     "CREATE FUNCTION quellor_lock_players(keys integer[]) RETURNS void LANGUAGE plpgsql AS $$"
     " DECLARE k integer;"
     " BEGIN FOREACH k IN ARRAY keys LOOP PERFORM pg_advisory_xact_lock(558, k); END LOOP; END $$;",
