@@ -86,6 +86,9 @@ postgres_pids() {
   echo "$pm"; ps -o pid= --ppid "$pm"
 }
 
+# Transactions committed in a database so far.
+commits() { psql -tA "$admin" -c "SELECT xact_commit FROM pg_stat_database WHERE datname = '$1'"; }
+
 field() { grep -o "$2=[0-9.]*" "$1" | head -1 | cut -d= -f2; }
 rps() { awk '/^Requests\/sec:/ {print $2}' "$1"; }
 
@@ -109,7 +112,10 @@ run() {
     "http://127.0.0.1:$second" -- "$work/paths2.txt" 1 > "$work/$name-2.txt" &
   local w2=$!
   cpu_snapshot "${pids[@]}" > "$work/$name-srv0"; cpu_snapshot $(postgres_pids) > "$work/$name-pg0"
+  local commits0 commits1
+  commits0=$(commits "$db")
   wait "$w1" "$w2"
+  commits1=$(commits "$db")
   # Before the servers stop: their database sessions end with them.
   cpu_snapshot "${pids[@]}" > "$work/$name-srv1"; cpu_snapshot $(postgres_pids) > "$work/$name-pg1"
   stop_servers
@@ -124,6 +130,9 @@ run() {
   echo "submissions/s: $total   p99: $p99a / $p99b ms (per wrk)   answered 200: $answered   stored: $stored"
   echo "CPU per 1000 answered: score server(s) $(awk -v c="$srv_ms" -v n="$answered" 'BEGIN{printf "%.0f", 1000 * c / n}') ms," \
        "PostgreSQL $(awk -v c="$pg_ms" -v n="$answered" 'BEGIN{printf "%.0f", 1000 * c / n}') ms"
+  # Each batch is a write transaction and the read of the places after it.
+  echo "batches: $(( (commits1 - commits0) / 2 )), $(awk -v n="$answered" -v c="$((commits1 - commits0))" \
+       'BEGIN{printf "%.1f", c ? 2 * n / c : 0}') submissions each on average"
   echo "$total" > "$work/$name.rps"
   # wrk stops counting at the deadline, so up to one request per connection
   # may be stored without its answer being counted; fewer stored than
