@@ -6,11 +6,18 @@ bool ScoreBook::Start(const std::string& where, bool fullSync) {
     StoreOptions options;
     options.fullSync = fullSync;
     options.backgroundCheckpoints = true;
-    store = MakeStore(where, options);
-    if (!store->Open(where)) {
-        error = store->error;
+    auto opening = MakeStore(where, options);
+    if (!opening->Open(where)) {
+        error = opening->error;
+        store = std::move(opening);
         return false;
     }
+    return Start(std::move(opening));
+}
+
+bool ScoreBook::Start(std::unique_ptr<ScoreStore> opened) {
+    store = std::move(opened);
+    boardsRead_ = std::chrono::steady_clock::now();
     if (!store->TopAll(kTopKept, rank_)) {
         error = store->error.empty() ? "cannot read the ranking" : store->error;
         store->Close();
@@ -104,6 +111,8 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     long long firstReached = 0;
     bool ok;
     std::shared_ptr<const Leaderboards> fresh;
+    // The places below are no older than this.
+    auto readAt = std::chrono::steady_clock::now();
     if (store->Shared()) {
         // Other servers' submissions are in there too: the places are read
         // back with the batch. Should that read fail, the batch is stored
@@ -122,7 +131,10 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     std::string failure = store->error;
 
     lock.lock();
-    if (fresh) boards_ = fresh;
+    if (fresh && readAt >= boardsRead_) {
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
     for (const auto& p : batch) {
         p->ok = ok;
         p->payload = ok ? boards_->payload : failure;
@@ -145,14 +157,26 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
 std::shared_ptr<const Leaderboards> ScoreBook::Current() {
     std::unique_lock<std::mutex> lock(mu_);
     std::shared_ptr<const Leaderboards> last = boards_;
-    bool ask = running_ && !stopping_ && store && store->Shared();
-    lock.unlock();
-    if (!ask) return last;
+    auto readAt = std::chrono::steady_clock::now();
+    if (!running_ || stopping_ || !store || !store->Shared() || pageReading_ ||
+        readAt - boardsRead_ < std::chrono::seconds(1))
+        return last;
     // A shared database changes behind this server's back: read it, and
-    // fall back on the places of the last batch if that fails.
+    // fall back on the places last read if that fails.
+    pageReading_ = true;
+    lock.unlock();
     std::vector<ScoreRow> ranked[kBoards + 1];
-    if (!store->TopAll(kTopKept, ranked)) return last;
-    return Boards(ranked);
+    std::shared_ptr<const Leaderboards> fresh;
+    if (store->TopAll(kTopKept, ranked)) fresh = Boards(ranked);
+    lock.lock();
+    pageReading_ = false;
+    if (!fresh) return last;
+    // A batch may have read them after this page did.
+    if (readAt >= boardsRead_) {
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
+    return fresh;
 }
 
 void ScoreBook::Stop() {

@@ -260,3 +260,49 @@ TEST(PgStore, StoresExactlyWhatSqliteStores) {
         EXPECT_EQ(ob, oa) << "board " << k;
     }
 }
+
+// A shared store that only counts how often the places are read.
+class CountingStore : public ScoreStore {
+public:
+    std::atomic<int> reads{0};
+    bool Open(const std::string&) override { return true; }
+    bool IsOpen() const override { return true; }
+    bool Write(const std::vector<const ScoreRecord*>&, long long, long long*) override { return true; }
+    bool Top(int, int, std::vector<ScoreRow>& rows) override {
+        rows.clear();
+        return true;
+    }
+    bool TopAll(int, std::vector<ScoreRow> (&rows)[kBoards + 1]) override {
+        ++reads;
+        for (auto& r : rows) r.clear();
+        return true;
+    }
+    long long CountRows() override { return 0; }
+    long long CountPlayers() override { return 0; }
+    void Close() override {}
+    bool Shared() const override { return true; }
+};
+
+// The page of a shared database is read again at most once a second, so a
+// flood of page views does not crowd the submissions out of the
+// connections.
+TEST(ScoreBook, PagesOfASharedDatabaseReadItAtMostOnceASecond) {
+    auto owned = std::make_unique<CountingStore>();
+    CountingStore* counting = owned.get();
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(std::move(owned)));
+    EXPECT_EQ(counting->reads, 1);  // at start
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 2);
+    // A batch reads them with its write, which counts as fresh too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::string payload;
+    ASSERT_TRUE(book.Submit(Player("ONE", "One", 5), payload));
+    EXPECT_EQ(counting->reads, 3);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 3);
+    book.Stop();
+}
