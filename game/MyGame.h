@@ -203,9 +203,14 @@ public:
     void ResetScoreboardDisplay();
 
     // ---- Online scores (OnlineScores.cpp) ----
-    // Sends the scoreboards and reads the online top five back. Not built
-    // yet: it sends nothing for now.
+    // Sends the scoreboards to the score server (QUELLOR_SCORE_SERVER) and
+    // reads the online top five back; nothing is sent without a name.
     void SendScores(int extra);
+    // The plain record before scrambling: identity, name, game number,
+    // version, extra, each board's best and latest, "VELK".
+    string ScoreRecord(int extra);
+    // Fills the online table from a reply's 22-field blocks, one per board.
+    void ReadOnlineScores(const string& payload);
 
     // ---- Credits (Credits.cpp) ----
 };
