@@ -22,7 +22,7 @@ string MyGame::ScoreRecord(int extra) {
     record += ShowName();
     record += "{";
     record += fstr("%04d{%04d{%04d{", GameNum, GameVersion, extra);
-    for (int b = 1; b <= ScoreboardCount; ++b) {
+    for (int b = 1; b <= ScoreboardCount && b * 20 + 5 < 22000; ++b) {
         long long best = ScoreTable[b * 20];
         long long latest = ScoreTable[b * 20 + 5];
         // A board with a best but no latest game (the latest was a 0) still

@@ -138,17 +138,25 @@ page=$(curl -s "http://127.0.0.1:$PORT/")
 echo "$page" | grep -q "Tester" || fail "the leaderboard page does not list Tester"
 "$SERVER" --db "$WORK/scores.db" --count | grep -q "^players 1 " || fail "the server did not store one player"
 
-# ---- The panel beside the path list: Button 4 (V) turns its pages until
-# the online one shows: a name at the top left of the panel, where the
-# local pages have none, and the title's "T" further left than "Top 5"'s.
+# ---- The panel beside the path list: Button 4 (V) slides it out and the
+# next page slides in. A press while it is out would send it out again, so
+# each press waits for the panel to be back (its title lit). The online
+# page has a name at the top left of the panel, where the local pages have
+# none, and its title's "T" stands further left than "Top 5"'s.
 online=
-for i in $(seq 1 6); do
+shots=0
+for press in $(seq 1 5); do
     hold v 0.2
-    sleep 1.3
-    shot "panel$i"
-    name=$(count "panel$i" 70x18+620+151 'r+g+b>2.4')
-    title=$(count "panel$i" 16x20+638+120 'r+g+b>2.4')
-    if [ "$name" -gt 30 ] && [ "$title" -gt 10 ]; then online=$i; break; fi
+    for _ in $(seq 1 15); do
+        sleep 0.4
+        shots=$((shots + 1))
+        shot "panel$shots"
+        name=$(count "panel$shots" 70x18+620+151 'r+g+b>2.4')
+        title=$(count "panel$shots" 16x20+638+120 'r+g+b>2.4')
+        if [ "$name" -gt 30 ] && [ "$title" -gt 10 ]; then online=$shots; break 2; fi
+        back=$(count "panel$shots" 120x24+630+118 'r+g+b>2.4')
+        [ "$back" -gt 40 ] && break
+    done
 done
 [ -n "$online" ] || fail "the panel never showed the online page"
 # The first online score is the player's, in the panel's first score row.
@@ -158,6 +166,7 @@ echo "ok: \"Top Online\" shows on the title menu (shot panel$online)"
 
 hold F4 0.15
 for _ in $(seq 1 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PID" 2>/dev/null && fail "F4 did not close the game"
 wait "$PID"; rc=$?; PID=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 [ "$(grep -c "Sending Highscores" "$WORK/game.out")" -eq 2 ] || fail "the game did not log two submissions"
