@@ -96,6 +96,33 @@ public:
     void LevelFlood(int stage); // steps 3..7: one fifth of the flood
     void LevelFurnish();        // step 8: hue, items, pickups, fill
     int PlaceItem(int item, int target, int nReached);
+    // The furnishing reseeds the stream, so its position draws depend on
+    // the seed alone. Drawing them all in step 8 would take longer than a
+    // frame should, so steps 1..7 run the stream ahead privately and keep
+    // the results (Rand(0, 250) each) with the stream's state every 64
+    // draws; step 8 consumes them and leaves the stream exactly where
+    // drawing them live would have left it. What step 8 needs beyond them
+    // it draws live.
+    struct StreamState {
+        int seed, count, bit, plus, out;
+    };
+    static constexpr int kAheadPerStep = 32000;  // a multiple of 64
+    static constexpr int kAheadMax = 7 * kAheadPerStep;  // steps 1..7
+    uint8_t AheadDraw[kAheadMax];
+    StreamState AheadMark[kAheadMax / 64 + 1];
+    StreamState AheadEnd{};  // the stream after the last draw run ahead
+    int AheadCount = -1;     // draws run ahead; -1 when none are kept
+    int AheadSeed = 0;
+    int AheadGameNum = 0;
+    float AheadHue = 0;      // the furnishing's first draw, the hue
+    int AheadUsed = 0;       // position draws step 8 has taken so far
+    bool AheadLive = false;  // step 8 ran past the kept draws
+    static StreamState GetStream();
+    static void SetStream(const StreamState& s);
+    void RunAhead(int draws);
+    int FurnishDraw();
+    // One bit per cell (y * 250 + x): the cells the item being placed may take.
+    uint64_t FitBits[(62500 + 63) / 64];
     // The build steps as play runs them: each draws the loading screen with
     // its dots, then does its share of the computation above.
     void LoadGame();
@@ -243,9 +270,14 @@ public:
     void ResetScoreboardDisplay();
 
     // ---- Online scores (OnlineScores.cpp) ----
-    // Sends the scoreboards and reads the online top five back. Not built
-    // yet: it sends nothing for now.
+    // Sends the scoreboards to the score server (QUELLOR_SCORE_SERVER) and
+    // reads the online top five back; nothing is sent without a name.
     void SendScores(int extra);
+    // The plain record before scrambling: identity, name, game number,
+    // version, extra, each board's best and latest, "VELK".
+    string ScoreRecord(int extra);
+    // Fills the online table from a reply's 22-field blocks, one per board.
+    void ReadOnlineScores(const string& payload);
 
     // ---- Credits (Credits.cpp) ----
     static const int CreditMax = 1024;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 using std::string;
@@ -201,6 +202,11 @@ public:
     // The receive loop's steps, callable on their own (tests, fuzzing).
     void URLStart();
     void URLChunk(const char* bytes, int count);
+    // When set, an exchange hands its finished request to this instead of
+    // the network and reads the returned text as the server's reply, in
+    // receives of at most the buffer's size. Lets callers of GetURL be
+    // tested without sockets; the game never sets it.
+    std::function<string(const string& host, const string& request)> URLTransport;
     string SystemUsername();
     string ScoreServerSys();
     int OpenBrowserSys(const char* url);
