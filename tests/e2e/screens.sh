@@ -157,7 +157,7 @@ logo=$(count title_again 800x200+0+0 'r+g+b>1.5')
 [ "$logo" -gt 2000 ] || fail "not back on the title menu"
 echo "ok: a fresh press closed the credits"
 
-key F4
+xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
 for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
 wait "$PID"; rc=$?; PID=

@@ -305,6 +305,28 @@ TEST_F(Options, EveryWayOutSavesAndOnlyBackSelectSendsTheScores) {
     }
 }
 
+TEST_F(Options, AControllerDrivesTheList) {
+    ThisGame.MixJoy = 1;  // as the framework starts
+    PlugEngaged(0);
+    auto pad = [](std::initializer_list<int> buttons) {
+        Plug(0, {}, buttons);
+        Tick({});
+        Plug(0);
+        Tick({});
+    };
+    pad({12});  // d-pad down
+    EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
+    pad({0});  // Button 1: the mute switch
+    EXPECT_EQ(ThisGame.Settings[0], 0);
+    pad({11});  // d-pad right
+    EXPECT_EQ(ThisGame.Settings[0], 1);
+    pad({6});  // back: leaves and saves
+    EXPECT_EQ(ThisGame.Overlay, 0);
+    EXPECT_TRUE(SettingsSaved());
+    Feed.pad[0] = InputPad{};
+    ThisGame.MixJoy = 0;
+}
+
 TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kNameRow);
