@@ -308,12 +308,7 @@ TEST_F(Options, EveryWayOutSavesAndOnlyBackSelectSendsTheScores) {
 TEST_F(Options, AControllerDrivesTheList) {
     ThisGame.MixJoy = 1;  // as the framework starts
     PlugEngaged(0);
-    auto pad = [](std::initializer_list<int> buttons) {
-        Plug(0, {}, buttons);
-        Tick({});
-        Plug(0);
-        Tick({});
-    };
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
     pad({12});  // d-pad down
     EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
     pad({0});  // Button 1: the mute switch

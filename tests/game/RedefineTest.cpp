@@ -240,14 +240,9 @@ TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
     LoadTestFont();
     ThisGame.MixJoy = 1;  // as the framework starts: controllers count for the fixed slots
     PlugEngaged(0);
-    auto pad = [](std::initializer_list<int> buttons) {
-        Plug(0, {}, buttons);
-        Tick({});
-        Plug(0);
-        Tick({});
-    };
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
     // The screen answers the standard layout whatever the bindings: d-pad
-    // down twice and right once reach Button 1, pad button 0 captures.
+    // down three times and right once reach Button 1, pad button 0 captures.
     pad({12});
     pad({12});
     pad({12});
