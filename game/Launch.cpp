@@ -88,6 +88,8 @@ void MyGame::KeepAlive() {
             NextRender = Mills() + 16;
             Render();
         }
+        // Music keeps streaming unless the game is paused.
+        if (!Paused) MusicHandler();
         // Nothing is due before the earlier of the two: sleep until then
         // instead of spinning a core. The schedule itself is untouched; a
         // clock that went back is re-armed by the next pass, so one sleep
@@ -99,8 +101,15 @@ void MyGame::KeepAlive() {
         return;
     }
     // Without the focus: poll and redraw every 150 ms, sleeping in between.
-    if (Mills() > NextUpdate) NextUpdate += 150;
-    if (Mills() < NextUpdate - 10000) NextUpdate = Mills() + 150;
+    // The poll is what notices the focus coming back.
+    if (Mills() > NextUpdate) {
+        NextUpdate += 150;
+        PollInput(Settings[10]);
+    }
+    if (Mills() < NextUpdate - 10000) {
+        NextUpdate = Mills() + 150;
+        PollInput(Settings[10]);
+    }
     if (Mills() > NextRender) {
         NextRender += 150;
         Render();

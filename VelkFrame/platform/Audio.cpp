@@ -216,6 +216,7 @@ void VelkSys::GetWAV(int slot, const char* path) {
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     if (!f) {
         Log("Error Opening Wave");
+        Log(fstrSys("    Cannot open %s", path ? path : "(no path)"));
         return;
     }
     WavFormat fmt;

@@ -191,6 +191,10 @@ void VelkSys::GetPNG(int slot, const char* path, unsigned cell) {
     unsigned error = path ? lodepng::decode(pixels, w, h, path, LCT_RGBA, 8) : 1;
     if (error || w == 0 || h == 0 || pixels.size() < size_t(w) * h * 4) {
         Debuglog("OMGERRORZ");
+        // Say which file and why, so that a missing or broken data folder
+        // is plain from the log.
+        Debuglog(fstrSys("    Cannot use %s: %s", path ? path : "(no path)",
+                         error ? lodepng_error_text(error) : "empty picture"));
         return;
     }
     InstallImage(slot, pixels.data(), w, h, cell, ViewWide);

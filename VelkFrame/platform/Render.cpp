@@ -20,6 +20,7 @@ int RenderMode = GL_NEAREST;
 int Wireframe = 0;
 float OverscanScaleX = 1, OverscanScaleY = 1;
 int TextureUploads = 0;
+int BatchesOpened = 0;
 
 namespace {
 
@@ -50,17 +51,56 @@ void Upload(int w, int h, const unsigned char* pixels) {
     ++TextureUploads;
 }
 
+// One texture object per batch key: the white block, the 105 slots and
+// their 105 blurred copies. A key's pixels are uploaded at its first batch
+// of each pass and bound for later batches of the same pass: nothing writes
+// image pixels while a pass draws, and re-sending a 1024-square sheet at
+// every batch start cost a third of a core on the title screen. The next
+// pass uploads again, so changed pixels show up at once and a re-created
+// context (whose names are gone) is refilled from main memory.
+constexpr int kTextureKeys = 1 + 2 * ImageSlotCount;
+GLuint TexName[kTextureKeys] = {};
+int TexPass[kTextureKeys] = {};
+int PassNumber = 0;
+bool TexNamesValid = false;
+
+int TextureIndex(int key) {
+    if (key == -2) return 0;
+    if (key >= 200) return 1 + ImageSlotCount + (key - 200);
+    return 1 + key;
+}
+
+// Called at the start of every pass.
+void BeginTexturePass() {
+    if (!TexNamesValid) {
+        // A new context: the old one took its names with it.
+        glGenTextures(kTextureKeys, TexName);
+        for (int& p : TexPass) p = 0;
+        TexNamesValid = true;
+    }
+    if (++PassNumber <= 0) {
+        PassNumber = 1;
+        for (int& p : TexPass) p = 0;
+    }
+}
+
 // Opens a batch for the key (-2 plain shapes, a slot, or 200 + slot for the
 // blurred copy) unless the open one can take the command.
 void OpenBatch(int key) {
     if (TexUse == key && TriCount <= 50000) return;
     EndBatch();
+    ++BatchesOpened;
     TexUse = key;
+    int index = TextureIndex(key);
+    glBindTexture(GL_TEXTURE_2D, TexName[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<float>(RenderMode));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<float>(RenderMode));
-    if (key == -2) Upload(8, 8, WhiteBlock.data());
-    else if (key >= 200) Upload(iSize[key - 200], iSize[key - 200], ImageBlur[key - 200].data());
-    else Upload(iSize[key], iSize[key], Image[key].data());
+    if (TexPass[index] != PassNumber) {
+        TexPass[index] = PassNumber;
+        if (key == -2) Upload(8, 8, WhiteBlock.data());
+        else if (key >= 200) Upload(iSize[key - 200], iSize[key - 200], ImageBlur[key - 200].data());
+        else Upload(iSize[key], iSize[key], Image[key].data());
+    }
     TriCount = 0;
 }
 
@@ -177,6 +217,8 @@ void Rim(const double* d, float turn, bool fan) {
 }
 
 }  // namespace
+
+void RenderContextChanged() { TexNamesValid = false; }
 
 void VelkSys::RenderRect(int base) {
     const double* d = DrawR + base;
@@ -329,11 +371,13 @@ void VelkSys::RenderSys(float overscan) {
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), &Verts[0].rgba);
     glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &Verts[0].s);
 
+    BeginTexturePass();
     TexUse = -1;
     TriCount = 0;
     PolyCount = 0;
     ObjCount = 0;
     TextureUploads = 0;
+    BatchesOpened = 0;
     VertCount = 0;
     for (int i = 0; i < DrawToRT; ++i) {
         int base = i * kRecord;
@@ -365,6 +409,10 @@ void VelkSys::RenderSys(float overscan) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
+    // F10 held at the last poll saves this frame. It is read just before the
+    // swap: the same picture, but from the back buffer, whose contents are
+    // defined until the swap (after it, drivers may leave anything there).
+    if (Keyv[66] == 1) Screenshot();
     glfwSwapInterval(1);
     glfwSwapBuffers(window);
     glfwPollEvents();

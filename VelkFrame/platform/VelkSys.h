@@ -105,11 +105,15 @@ public:
     float Joy[4][100] = {};
     int UpdateFrames = 0;
     // Hot keys that act on the window. The poll records what it wants and
-    // the window code carries it out: FlipFull() while FlipFullWanted is set,
-    // and isFullscreen = 0 plus SetScreen(PresetWide, PresetHigh) while
-    // PresetWide is above 0. Each poll rewrites them.
+    // the window code carries it out: FlipFull() when FlipFullWanted becomes
+    // set, and isFullscreen = 0 plus SetScreen(PresetWide, PresetHigh) when
+    // PresetWide becomes above 0. Each poll rewrites them.
     int FlipFullWanted = 0;
     int PresetWide = 0, PresetHigh = 0;
+    // Carries out F11 and the window presets once per press (a held key
+    // must not re-create the window on every poll); nothing without a window.
+    void WindowHotKeys();
+    int FlipLatch = 0, PresetLatch = 0;
     void PollInputB(int invertY);
     void FlushKeys();
     void ClearInputTables();

@@ -29,6 +29,7 @@ int VelkSys::SysInit(const char* title) {
     size_t n = title ? std::strlen(title) : 0;
     if (n > sizeof GameTitleSys - 1) n = sizeof GameTitleSys - 1;
     if (n) std::memcpy(GameTitleSys, title, n);
+    FlushKeys();
     ViewWide = 800;
     TargetScale = 1;
     // The first update records before the first render has measured the
@@ -48,17 +49,25 @@ int VelkSys::SysInit(const char* title) {
     }
     WhiteBlock.assign(256, 255);
     ResetImageSlots();
+    std::memset(Keyv, 0, sizeof Keyv);
+    std::memset(Touch, 0, sizeof Touch);
+    std::memset(Joy, 0, sizeof Joy);
     isFullscreen = 0;
     // A small first window, so that a GL context exists early.
     if (!SetScreen(256, 128)) {
         glfwTerminate();
         return 0;
     }
+    // Sound starts between the two windows; without a device the game runs
+    // on silently.
+    AudioInit();
     LastWindowError[0] = 0;
     if (!SetScreen(800, 600)) {
+        AudioClose();
         glfwTerminate();
         return 0;
     }
+    InitKeyNames();
     return 1;
 }
 
@@ -94,11 +103,30 @@ int VelkSys::SetScreen(int w, int h) {
         return 0;
     }
     glfwMakeContextCurrent(window);
+    RenderContextChanged();
     glViewport(0, 0, w, h);
     glfwSetInputMode(window, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
     glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_FALSE);
     glfwSetInputMode(window, GLFW_STICKY_MOUSE_BUTTONS, GLFW_FALSE);
     return 1;
+}
+
+void VelkSys::WindowHotKeys() {
+    if (!FlipFullWanted) FlipLatch = 0;
+    if (PresetWide <= 0) PresetLatch = 0;
+    if (!window) return;
+    if (FlipFullWanted && !FlipLatch) {
+        FlipLatch = 1;
+        FlipFull();
+    }
+    if (PresetWide > 0 && PresetHigh > 0 && !PresetLatch) {
+        PresetLatch = 1;
+        isFullscreen = 0;
+        if (!SetScreen(PresetWide, PresetHigh) && !SetScreen(800, 600)) {
+            std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
+            std::exit(EXIT_FAILURE);
+        }
+    }
 }
 
 void VelkSys::FlipFull() {
@@ -116,6 +144,7 @@ void VelkSys::FlipFull() {
 void VelkSys::HiResRender() { glfwMakeContextCurrent(window); }
 
 void VelkSys::Close() {
+    AudioClose();
     Debuglog("Closing OpenGL Window");
     if (window) glfwDestroyWindow(window);
     window = nullptr;

@@ -127,11 +127,15 @@ TEST_F(CoreInput, ScreenshotNameCarriesTheStamp) {
         << ASys.ScreenshotName;
 }
 
-TEST_F(CoreInput, ScreenshotNameTooLongIsLeftEmptyNotCut) {
-    std::string longHome(200, 'd');
+TEST_F(CoreInput, ScreenshotNameFromTheLongestHomeIsWholeNeverCut) {
+    // The name buffer is sized so that the longest home still gives the
+    // whole name: a cut name would save the picture somewhere else.
+    std::string longHome(sizeof Core.home - 2, 'd');
     std::strcpy(Core.home, ("/" + longHome).c_str());
     Core.PollInput(0);
-    EXPECT_STREQ(ASys.ScreenshotName, "");
+    std::string name = ASys.ScreenshotName;
+    ASSERT_EQ(name.rfind("/" + longHome + "/Screenshot_558_", 0), 0u);
+    EXPECT_EQ(name.substr(name.size() - 4), ".png");
 }
 
 TEST_F(CoreInput, MouseInEdgesAndAbsentPointers) {
@@ -206,6 +210,7 @@ TEST_F(CoreInput, ButtonDrawsAndHitTestsTheFrame) {
     ViewScale = 0.0025f;
     ASys.DrawSet[11] = 1.0f / ViewScale;  // size 1
     ASys.iFramesSquare[3] = 64;           // a sheet of 64-pixel frames
+    ASys.iFrames[3] = 4;                  // loaded, so it is drawn
     struct Case {
         const char* what;
         int image;
@@ -228,6 +233,7 @@ TEST_F(CoreInput, ButtonDrawsAndHitTestsTheFrame) {
     ASys.DrawSet[11] = 2.0f / ViewScale;  // size 2 doubles the square
     PointerAt(0, 260, 200, 1);
     EXPECT_EQ(Core.Button(3, 200, 200, 0), 1);
+    ASys.iFrames[3] = -1;
 }
 
 TEST_F(CoreInput, ControllerQueries) {

@@ -131,16 +131,26 @@ TEST_F(Loop, ClockGoingBackRearmsBothSchedules) {
 
 TEST_F(Loop, UnfocusedRunsNoUpdateAndRendersEvery150Ms) {
     SleepAdvancesClock = true;
+    Feed.focused = 0;
     g.Active = -1;
     g.UpdateTick = 777;
     g.NextUpdate = g.NextRender = 1000;
+    UpdateCountLive = 0;
+    g.UpdateSec = 1000;  // no rate count is published within this second
     while (NowMs < 1900) g.KeepAlive();
     EXPECT_EQ(g.UpdateTick, 777) << "game time stands still";
     EXPECT_EQ(renders(), 5);  // at 1150, 1300, 1450, 1600, 1750
+    EXPECT_EQ(UpdateCountLive, 5) << "input is still polled every 150 ms";
     EXPECT_EQ(g.NextRender, 1750);
     EXPECT_EQ(g.NextUpdate, 1750);
     ASSERT_EQ(Sleeps.size(), 6u);
     for (int s : Sleeps) EXPECT_EQ(s, 150);
+
+    // The poll is what sees the focus come back: the game then runs again.
+    Feed.focused = 1;
+    while (NowMs < 2200) g.KeepAlive();
+    EXPECT_EQ(g.Active, 1);
+    EXPECT_GT(g.UpdateTick, 1900) << "updates resume with the focus";
 }
 
 TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {

@@ -259,7 +259,8 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
         Core.DrawImg(3, 200, 100);
         Core.Rect(30, 10, 5, 5);
     });
-    EXPECT_EQ(TextureUploads, 3) << "white block, slot 3, white block";
+    EXPECT_EQ(BatchesOpened, 3) << "white block, slot 3, white block";
+    EXPECT_EQ(TextureUploads, 2) << "each texture is sent once per pass";
     EXPECT_EQ(ASys.PolyCount, 10);
 
     Frame([] {
@@ -267,7 +268,8 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
         Core.SetBlend(2);
         Core.DrawImg(3, 200, 100);
     });
-    EXPECT_EQ(TextureUploads, 2) << "a blend change ends the batch";
+    EXPECT_EQ(BatchesOpened, 2) << "a blend change ends the batch";
+    EXPECT_EQ(TextureUploads, 1);
 
     // A slot unloaded after recording is skipped and counts nothing.
     Core.ResetDraw();
@@ -277,7 +279,30 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
     float w, h;
     Core.RenderGame(w, h);
     EXPECT_EQ(ASys.PolyCount, 0);
+    EXPECT_EQ(BatchesOpened, 0);
     EXPECT_EQ(TextureUploads, 0);
+}
+
+TEST_F(RenderPass, PixelsChangedBetweenPassesAreShownAtOnce) {
+    // Textures are kept between batches of one pass only: a buffer drawn
+    // into between two passes must show its new pixels in the second.
+    SplitImage(3, 32, kGreen, kGreen);
+    auto draw = [] {
+        Core.CLS(0, 0, 0);
+        Core.DrawImg(3, 400, 300);
+    };
+    Frame(draw);
+    Near(At(400, 300), kGreen, 2, "first pass");
+    SplitImage(3, 32, kRed, kRed);
+    Frame(draw);
+    Near(At(400, 300), kRed, 2, "after the pixels changed");
+    // A new window has a new GL context, whose texture names are made anew.
+    ASys.Close();
+    ASSERT_EQ(ASys.SysInit("Render test"), 1);
+    Frame([] {});
+    SplitImage(3, 32, kRed, kRed);
+    Frame(draw);
+    Near(At(400, 300), kRed, 2, "after a new context");
 }
 
 TEST_F(RenderPass, ABatchEndsOnceItHasPassed50000) {
@@ -286,7 +311,8 @@ TEST_F(RenderPass, ABatchEndsOnceItHasPassed50000) {
         Frame([&] {
             for (int i = 0; i < ovals; ++i) Core.Oval(400, 300, 2, 2);
         });
-        EXPECT_EQ(TextureUploads, ovals == 1389 ? 1 : 2) << ovals << " ovals";
+        EXPECT_EQ(BatchesOpened, ovals == 1389 ? 1 : 2) << ovals << " ovals";
+        EXPECT_EQ(TextureUploads, 1) << ovals << " ovals";
         EXPECT_EQ(ASys.PolyCount, ovals * 36);
     }
 }
