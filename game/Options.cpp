@@ -9,7 +9,7 @@
 //
 // Locks used here: KeyLock[0] Up/Down, KeyLock[5] Left/Right, KeyLock[2]
 // activation (-1 while the list is being dragged), KeyLock[15] Back/Select,
-// KeyLockB[t] pointer t.
+// KeyLock[99] Escape, KeyLockB[t] pointer t.
 #include <cmath>
 
 #include "MyGame.h"
@@ -84,7 +84,12 @@ void MyGame::Options() {
 }
 
 void MyGame::OptionsList() {
-    if (PlayKey(kEscapeSlot)) CloseOptions();
+    // Escape leaves only once it has been let go since the screen opened:
+    // the pause menu confirms with Start (Escape by default) and name entry
+    // returns here on Escape, and either would otherwise close the options
+    // again in the very next update.
+    if (!PlayKey(kEscapeSlot)) KeyLock[kEscapeSlot] = 0;
+    else if (KeyLock[kEscapeSlot] == 0) CloseOptions();
 
     if (AddToggleOption(-1, 0, "Back", "Return", "Return") == 1) CloseOptions();
 

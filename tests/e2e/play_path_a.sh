@@ -96,11 +96,11 @@ xdotool keyup --window "$WID" z
 [ -n "$hit" ] || fail "no hazard hit the hanging player"
 echo "ok: hanging in row 97 until a hazard hit (sparks in shot wait$hit)"
 
-# Held for a few frames: the game reads the keys once per frame, so a tap
-# shorter than a frame can fall between two readings.
-xdotool keydown --window "$WID" F4; sleep 0.15; xdotool keyup --window "$WID" F4 2>/dev/null
-for _ in $(seq 1 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not close the game"
+# Held across updates: a bare press and release can fall between two polls,
+# and the game would then never end.
+xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
+for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
 wait "$PID"; rc=$?; PID=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 grep -q "Farewell happy gamer" "$WORK/game.out" || fail "no closing banner"

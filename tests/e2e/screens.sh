@@ -11,9 +11,9 @@ BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; exit 1; }
+fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; echo "work: $WORK"; exit 1; }
 [ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
@@ -102,7 +102,14 @@ sleep 0.5
 shot testing
 digit=$(count testing 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')
 [ "$digit" -gt 40 ] || fail "no countdown in the test period ($digit red pixels)"
-sleep 6.2
+# Six seconds of updates: wait for the countdown to go (longer on a busy
+# machine, where updates come late).
+for i in $(seq 1 60); do
+    sleep 0.5
+    shot testing_end
+    [ "$(count testing_end 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')" -lt 10 ] && break
+done
+[ "$i" -ge 10 ] || fail "the test period ended after only $i half seconds"
 key Up  # "Save"
 key z
 sleep 0.3
@@ -150,8 +157,9 @@ logo=$(count title_again 800x200+0+0 'r+g+b>1.5')
 [ "$logo" -gt 2000 ] || fail "not back on the title menu"
 echo "ok: a fresh press closed the credits"
 
-xdotool key --window "$WID" F4
-for _ in $(seq 1 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
+for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
 wait "$PID"; rc=$?; PID=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 echo "ok: quit with F4"

@@ -163,6 +163,21 @@ TEST_F(Credits, TheOpeningInputDoesNotCloseItAPressAfterwardsDoes) {
     }
 }
 
+TEST_F(Credits, AControllerButtonClosesThemOnceLetGo) {
+    PlugEngaged(0);
+    ThisGame.LockKeys();
+    Plug(0, {}, {7});  // start, held from the title menu
+    Tick();
+    Tick();
+    EXPECT_EQ(ThisGame.Overlay, 2);
+    Plug(0);
+    Tick();
+    Plug(0, {}, {7});
+    Tick();
+    EXPECT_EQ(ThisGame.Overlay, 0);
+    Feed.pad[0] = InputPad{};
+}
+
 TEST_F(Credits, EmptyTableDrawsOnlyThePatternAndTheInformation) {
     ThisGame.CreditCount = -1;
     ThisGame.Settings[100] = 12;

@@ -305,6 +305,51 @@ TEST_F(Options, EveryWayOutSavesAndOnlyBackSelectSendsTheScores) {
     }
 }
 
+TEST_F(Options, AControllerDrivesTheList) {
+    ThisGame.MixJoy = 1;  // as the framework starts
+    PlugEngaged(0);
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    pad({12});  // d-pad down
+    EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
+    pad({0});  // Button 1: the mute switch
+    EXPECT_EQ(ThisGame.Settings[0], 0);
+    pad({11});  // d-pad right
+    EXPECT_EQ(ThisGame.Settings[0], 1);
+    pad({6});  // back: leaves and saves
+    EXPECT_EQ(ThisGame.Overlay, 0);
+    EXPECT_TRUE(SettingsSaved());
+    Feed.pad[0] = InputPad{};
+    ThisGame.MixJoy = 0;
+}
+
+TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
+    // From the pause menu, Start (Escape) on the options button; from name
+    // entry, Escape back to the options. Both arrive with Escape held.
+    struct Case {
+        const char* from;
+        int gameMode, paused, overlay, pauseSel;
+    } cases[] = {{"pause menu", 10, 1, 0, 2}, {"name entry", 0, 0, 4, 0}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        ThisGame.GameMode = c.gameMode;
+        ThisGame.Paused = c.paused;
+        ThisGame.Overlay = c.overlay;
+        ThisGame.PauseSel = c.pauseSel;
+        ThisGame.NameButtonLatch = 0;
+        Tick({kEscape});
+        ASSERT_EQ(ThisGame.Overlay, 1) << c.from;
+        for (int i = 0; i < 5; ++i) Tick({kEscape});
+        EXPECT_EQ(ThisGame.Overlay, 1) << c.from;
+        Tick({});
+        Press(kEscape);  // let go and pressed again: leaves
+        EXPECT_EQ(ThisGame.Overlay, 0) << c.from;
+        EXPECT_EQ(ThisGame.Paused, c.paused) << c.from;
+    }
+    ThisGame.GameMode = 0;
+    ThisGame.Paused = 0;
+}
+
 TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kNameRow);

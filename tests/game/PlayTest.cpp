@@ -38,6 +38,8 @@ protected:
         G.Level = 1;
         G.Facing = 1;
         G.GameMode = 10;
+        G.Overlay = 0;  // a screen left open by another test would replace play
+        G.PauseIdle = 0;
         ViewScale = 2.0f / 800;
         for (int i = 0; i < 100; i++) G.KeyLock[i] = G.KeyLockB[i] = 0;
         for (int y = 0; y < 250; y++) {

@@ -236,6 +236,39 @@ TEST_F(Redefine, TestPeriodCountsDownShowsPressesAndHoldsTheSelection) {
     EXPECT_EQ(ThisGame.RedefRow, 0);
 }
 
+TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
+    LoadTestFont();
+    ThisGame.MixJoy = 1;  // as the framework starts: controllers count for the fixed slots
+    PlugEngaged(0);
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    // The screen answers the standard layout whatever the bindings: d-pad
+    // down three times and right once reach Button 1, pad button 0 captures.
+    pad({12});
+    pad({12});
+    pad({12});
+    pad({11});
+    ASSERT_EQ(ThisGame.RedefSelected(), 10);
+    pad({0});
+    ASSERT_EQ(ThisGame.RedefState, 2);
+    Tick({});
+    Tick({});
+    testing::internal::CaptureStdout();
+    Plug(0, {}, {3});
+    Tick({});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 503\n");
+    Plug(0);
+    Tick({});
+    // One binding per controller: 503 replaces 500, and leaves Button 4.
+    EXPECT_TRUE(Bound(10, 503));
+    EXPECT_FALSE(Bound(10, 500));
+    EXPECT_TRUE(Bound(10, 600));
+    EXPECT_FALSE(Bound(13, 503));
+    EXPECT_TRUE(Drew("Joy 1 Button 3"));
+    EXPECT_FALSE(Drew("Joy 1 Button 0"));
+    Feed.pad[0] = InputPad{};
+    ThisGame.MixJoy = 0;
+}
+
 TEST_F(Redefine, SelectedPartIsHighlighted) {
     auto colourAt = [](float x, float y, double w) {
         for (int i = 0; i < ASys.DrawTo; ++i) {
