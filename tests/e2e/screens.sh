@@ -98,6 +98,7 @@ echo "ok: captured P for the left shoulder"
 # "Test" (Up once): six seconds with a countdown at the centre.
 key Up
 key z
+began=$(date +%s%N)
 sleep 0.5
 shot testing
 digit=$(count testing 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')
@@ -107,9 +108,15 @@ digit=$(count testing 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')
 for i in $(seq 1 60); do
     sleep 0.5
     shot testing_end
-    [ "$(count testing_end 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')" -lt 10 ] && break
+    # The dial's red goes; the orange of the "Test" label stays.
+    ended=$(count testing_end 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')
+    [ $((ended * 3)) -lt "$digit" ] && break
 done
-[ "$i" -ge 10 ] || fail "the test period ended after only $i half seconds"
+[ $((ended * 3)) -lt "$digit" ] || fail "the test period never ended ($ended of $digit red pixels left)"
+# 360 updates can never take less than 360 x 16 ms; a busy machine only
+# makes them take longer, so the lower bound is safe to check.
+took=$(( ($(date +%s%N) - began) / 1000000 ))
+[ "$took" -ge 5000 ] || fail "the test period ended after only $took ms"
 key Up  # "Save"
 key z
 sleep 0.3
