@@ -7,39 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "DrawnText.h"
-#include "InputFixture.h"
-#include "MyGame.h"
-#include "Render.h"
+#include "ScreenFixture.h"
 
 namespace {
 
-constexpr int kRight = 262, kReturn = 257, kEscape = 256, kBackspace = 259, kZ = 90, kX = 88;
-
-class Credits : public InputTest {
+class Credits : public ScreenTest {
 protected:
     void SetUp() override {
-        InputTest::SetUp();
-        ThisGame.KeyDefaults();
+        OpenScreen(2, false);
         ThisGame.AddDefaultCredits();
-        ThisGame.vscrWide = 800;
-        ThisGame.vscrHigh = 600;
-        ThisGame.GameMode = 0;
-        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
-        ThisGame.EndTime = 0;
-        ThisGame.Paused = 0;
-        ThisGame.Overlay = 2;
-        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
-        Feed.focused = 1;
-        ViewScale = 2.0f / 800;
-        rw2 = 400;
-        rh2 = 300;
         LoadTestFont();
     }
     void TearDown() override {
         ThisGame.AddDefaultCredits();
-        LeaveQuietly();
-        ThisGame.Overlay = 0;
+        ScreenTest::TearDown();
     }
 
     // One update of the credits screen alone.

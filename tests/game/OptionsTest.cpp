@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "DrawnText.h"
-#include "InputFixture.h"
-#include "MyGame.h"
-#include "Render.h"
+#include "ScreenFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
-constexpr int kReturn = 257, kEscape = 256, kBackspace = 259, kX = 88, kZ = 90, kF1 = 290;
 
 // Rows, counting rows only.
 constexpr int kBackRow = 0, kSfxRow = 1, kMusicRow = 2, kNameRow = 3, kMotionRow = 5, kControllerRow = 7,
@@ -29,47 +23,18 @@ constexpr int kBackRow = 0, kSfxRow = 1, kMusicRow = 2, kNameRow = 3, kMotionRow
 // 80 pixels down.
 constexpr float kSfxY = 206 + 16, kMusicY = 292 + 16, kMotionY = 662 + 16;
 
-class Options : public InputTest {
+class Options : public ScreenTest {
 protected:
     void SetUp() override {
-        InputTest::SetUp();
-        char tmpl[] = "/tmp/quellor-options-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::strcpy(ThisGame.home, dir.c_str());
-        ThisGame.GameNum = 558;
-        ThisGame.SetTitle("Tiny Quellor");
-        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
-        ThisGame.Settings[0] = 7;
-        ThisGame.Settings[1] = 7;
-        ThisGame.Settings[101] = 2;
-        ThisGame.KeyDefaults();
-        ThisGame.vscrWide = 800;
-        ThisGame.vscrHigh = 600;
-        ThisGame.GameMode = 0;
-        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
-        ThisGame.EndTime = 0;
-        ThisGame.Paused = 0;
+        OpenScreen(1, true);
         ThisGame.MenuState = 0;
-        ThisGame.Overlay = 1;
         ThisGame.OptCursor = 0;
         ThisGame.OptScroll = 0;
         ThisGame.DebugMode = 0;
         ThisGame.HasOnlineScores = 0;
-        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
-        Feed.focused = 1;
-        ViewScale = 2.0f / 800;
-        rw2 = 400;
-        rh2 = 300;
         Tick({});
         ASSERT_EQ(ThisGame.OptScroll, 16);
     }
-    void TearDown() override {
-        fs::remove_all(dir);
-        LeaveQuietly();
-        ThisGame.Overlay = 0;
-    }
-
     // One update of the game with exactly these keys down and the mouse as
     // given: the real poll (hot keys included), then the overlay dispatch.
     static void Tick(std::initializer_list<int> keys, bool mouse = false, double x = 0, double y = 0) {
@@ -98,7 +63,6 @@ protected:
     }
     bool SettingsSaved() const { return fs::exists(dir + "/Settings.sav"); }
 
-    std::string dir;
 };
 
 TEST_F(Options, CursorStopsAtBothEnds) {

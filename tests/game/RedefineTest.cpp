@@ -10,41 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "DrawnText.h"
-#include "InputFixture.h"
-#include "MyGame.h"
-#include "Render.h"
+#include "ScreenFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
-constexpr int kReturn = 257, kEscape = 256, kZ = 90, kX = 88, kQ = 81, kP = 80;
-
-class Redefine : public InputTest {
+class Redefine : public ScreenTest {
 protected:
     void SetUp() override {
-        InputTest::SetUp();
-        char tmpl[] = "/tmp/quellor-redefine-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::strcpy(ThisGame.home, dir.c_str());
-        ThisGame.GameNum = 558;
-        ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
-        ThisGame.SetTitle("Tiny Quellor");
-        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
-        ThisGame.Settings[0] = 7;
-        ThisGame.Settings[1] = 7;
-        ThisGame.Settings[101] = 2;
-        ThisGame.KeyDefaults();
-        ThisGame.vscrWide = 800;
-        ThisGame.vscrHigh = 600;
-        ThisGame.GameMode = 0;
-        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
-        ThisGame.EndTime = 0;
-        ThisGame.Paused = 0;
-        ThisGame.Overlay = 3;
+        OpenScreen(3, true);
         ThisGame.RedefRow = 0;
         ThisGame.RedefCol = 0;
         ThisGame.RedefState = 0;
@@ -54,16 +29,6 @@ protected:
         ThisGame.RedefLatch = 0;
         ThisGame.OptCursor = 0;
         ThisGame.OptScroll = 0;
-        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
-        Feed.focused = 1;
-        ViewScale = 2.0f / 800;
-        rw2 = 400;
-        rh2 = 300;
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        LeaveQuietly();
-        ThisGame.Overlay = 0;
     }
 
     static void Tick(std::initializer_list<int> keys) {
@@ -94,7 +59,6 @@ protected:
         return false;
     }
 
-    std::string dir;
 };
 
 TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
