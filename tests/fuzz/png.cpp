@@ -10,8 +10,31 @@
 #include "Images.h"
 #include "VelkSys.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+// Mutations almost always break a chunk's CRC, and lodepng stops at the first
+// bad one: every chunk gets a correct CRC again, so that changed sizes, colour
+// types and the like reach the decoder and the packing behind it.
+std::vector<unsigned char> WithGoodCrcs(const uint8_t* data, size_t size) {
+    std::vector<unsigned char> png(data, data + size);
+    if (png.size() < 8 + 12) return png;
+    unsigned char* end = png.data() + png.size();
+    for (unsigned char* chunk = png.data() + 8; chunk + 12 <= end;) {
+        const size_t length = lodepng_chunk_length(chunk);
+        if (length > size_t(end - chunk) - 12) break;
+        lodepng_chunk_generate_crc(chunk);
+        chunk += length + 12;
+    }
+    return png;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* raw, size_t rawSize) {
     static const std::string path = FuzzPath("in.png");
+    const std::vector<unsigned char> png = WithGoodCrcs(raw, rawSize);
+    const unsigned char* data = png.data();
+    const size_t size = png.size();
     if (!PutFile(path, data, size)) return 0;
     ASys.GetPNG(3, path.c_str(), 32);
 
