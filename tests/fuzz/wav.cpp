@@ -14,6 +14,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "fuzz_wav: no OpenAL device, nothing would be tested\n");
         std::abort();
     }
+    // The device is closed as the game closes it, so OpenAL has nothing to
+    // complain about at exit.
+    std::atexit([] { ASys.AudioClose(); });
     return 0;
 }
 
