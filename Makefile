@@ -25,9 +25,11 @@ play: build
 # The score server; the game finds it through QUELLOR_SCORE_SERVER
 # (default localhost, port 80). Port 80 needs root; for another one:
 #   make server SERVER_LISTEN=127.0.0.1:8558
+# SERVER_DB may also be a postgresql:// URL (README: several servers).
 SERVER_LISTEN ?= 0.0.0.0:80
+SERVER_DB     ?= $(BUILD)/scores.db
 server: build
-	./$(BUILD)/quellor-scores --listen $(SERVER_LISTEN) --db $(BUILD)/scores.db
+	./$(BUILD)/quellor-scores --listen $(SERVER_LISTEN) --db '$(SERVER_DB)'
 
 # The suite, then the same suite under the sanitizers, then a short fuzzing
 # run of every harness.
@@ -87,6 +89,7 @@ bench: build
 	    --benchmark_out=$(BUILD)/bench-results/$$(basename $$b).json --benchmark_out_format=json; \
 	done
 	@echo "== bench/scores-load.sh"; bash bench/scores-load.sh $(BUILD)
+	@echo "== bench/scores-load-pg.sh"; bash bench/scores-load-pg.sh $(BUILD)
 	@echo; echo "== Medians"; python3 scripts/bench-table.py $(BUILD)/bench-results/*.json
 
 # Installs the game like a desktop game (folder, launcher, menu entry and

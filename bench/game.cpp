@@ -50,10 +50,16 @@ void BM_BuildStep(benchmark::State& state) {
     BuildUpTo(1, level, stage);
     std::vector<float> map(&G.Map[0][0][0], &G.Map[0][0][0] + sizeof G.Map / sizeof(float));
     std::vector<float> obj(&G.Obj[0][0], &G.Obj[0][0] + sizeof G.Obj / sizeof(float));
+    // The furnishing's draws run ahead by the earlier steps: each pass of
+    // a step must start from as many as that step would find.
+    const int aheadCount = G.AheadCount;
+    const MyGame::StreamState aheadEnd = G.AheadEnd;
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(G.Map, map.data(), sizeof G.Map);
         std::memcpy(G.Obj, obj.data(), sizeof G.Obj);
+        G.AheadCount = aheadCount;
+        G.AheadEnd = aheadEnd;
         ASys.DrawTo = 0;
         state.ResumeTiming();
         switch (stage) {

@@ -10,7 +10,7 @@
 
 #include "Record.h"
 #include "Scramble.h"
-#include "Store.h"
+#include "SqliteStore.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void RemoveDb(const std::string& db) {
 // range(0): records per transaction; range(1): 1 full sync, 0 normal.
 void BM_StoreNewPlayers(benchmark::State& state) {
     std::string db = TempDb();
-    ScoreStore store;
+    SqliteStore store;
     store.fullSync = state.range(1) != 0;
     if (!store.Open(db)) {
         state.SkipWithError(store.error.c_str());
@@ -70,7 +70,7 @@ BENCHMARK(BM_StoreNewPlayers)->Args({1, 1})->Args({32, 1})->Args({32, 0})->Unit(
 // The same 10000 players submitting again and again without a new best.
 void BM_StoreReturningPlayers(benchmark::State& state) {
     std::string db = TempDb();
-    ScoreStore store;
+    SqliteStore store;
     if (!store.Open(db)) {
         state.SkipWithError(store.error.c_str());
         return;

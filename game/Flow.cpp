@@ -32,11 +32,13 @@ void MyGame::LoopTarget() {
                 break;
         }
     }
-    if (Overlay == 4) EnterYourName();
-    // The other overlay screens (options, credits, key redefinition) are not
-    // part of the game yet: an overlay asked for returns at once to the
-    // screen below instead of leaving the player on an empty screen.
-    if (Overlay >= 1 && Overlay <= 3) Overlay = 0;
+    switch (Overlay) {
+        case 1: Options(); break;
+        case 2: Credits(); break;
+        case 3: RedefineKeys(); break;
+        case 4: EnterYourName(); break;
+        default: break;
+    }
 
     DoParticles();
     // The end-of-play banner runs after the dispatch in every update.

@@ -28,6 +28,7 @@ void MyGame::Launch(const char* path) {
     Settings[101] = 2;  // "Path B"
     KeyDefaults();
     Load();
+    AddDefaultCredits();
     DebugMode = Settings[22];
     LoadTo = 1;
     GameMode = 0;

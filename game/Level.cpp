@@ -1,8 +1,8 @@
 // The cave generator. A level is built over eight updates so that no single
 // frame stalls: step 1 seeds and clears, step 2 carves, steps 3 to 7 flood
 // outwards from the start, step 8 furnishes. This file holds only the
-// computation; the loading screen drawn by each step lives in
-// LevelScreen.cpp, so the caves can be built and checked without a window.
+// computation up to the "Build steps" section near the end, so the caves
+// can be built and checked without a window.
 //
 // Every random draw comes from the seeded stream after SeedRnd(LevelSeed):
 // the same path and level always give the same cave, bit for bit.
@@ -81,6 +81,9 @@ void MyGame::LevelStartWith(bool forced, int forcedSeed) {
         if (TileSize < 24) row[9] /= 2;
         if (Rnd(0, 10) < 5) row[9] = -row[9];
     }
+    // A new build keeps no draws of an earlier one.
+    AheadCount = -1;
+    RunAhead(kAheadPerStep);
 }
 
 void MyGame::LevelDig() {
@@ -167,6 +170,7 @@ void MyGame::LevelDig() {
     }
     Map[101][100][5] = 1;  // the flood starts under the player's feet
     MaxDist = 0;
+    RunAhead(kAheadPerStep);
 }
 
 void MyGame::LevelFlood(int stage) {
@@ -216,6 +220,7 @@ void MyGame::LevelFlood(int stage) {
         ncur = nnext;
     }
     if (farthest > MaxDist) MaxDist = static_cast<float>(farthest);
+    RunAhead(kAheadPerStep);
 }
 
 // Puts item 1..6 on a cell of the wanted flood distance. The position draws
@@ -233,7 +238,6 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
     const int* reached = FloodFront[0];
     auto solidBelow = [&](int y, int x) { return y + 1 < kSize && Map[y + 1][x][0] > 0; };
     auto fits = [&](int y, int x) -> bool {
-        if (y >= kSize || x >= kSize) return false;
         const float* cell = Map[y][x];
         if (cell[1] != 0) return false;
         int dist = static_cast<int>(cell[5]);
@@ -242,16 +246,27 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
         return solidBelow(y, x);
     };
 
+    // Only reached cells can fit (every target is at least 2, and the exit
+    // needs a distance), so marking the fitting ones among them gives the
+    // draws below a test that stays in the cache.
+    std::memset(FitBits, 0, sizeof FitBits);
     bool any = false;
-    for (int i = 0; i < nReached && !any; i++) any = fits(reached[i] / kSize, reached[i] % kSize);
+    for (int i = 0; i < nReached; i++) {
+        int c = reached[i];
+        if (!fits(c / kSize, c % kSize)) continue;
+        FitBits[c >> 6] |= uint64_t(1) << (c & 63);
+        any = true;
+    }
 
     if (any) {
         for (long i = 0; i < kMaxDraws; i++) {
-            int x = Rand(0, 250);
-            int y = Rand(0, 250);
-            if (fits(y, x)) {
+            int x = FurnishDraw();
+            int y = FurnishDraw();
+            if (x >= kSize || y >= kSize) continue;
+            int c = y * kSize + x;
+            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
                 Map[y][x][1] = static_cast<float>(item);
-                return y * kSize + x;
+                return c;
             }
         }
     }
@@ -275,12 +290,67 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
     return best;
 }
 
+MyGame::StreamState MyGame::GetStream() {
+    return {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out};
+}
+
+void MyGame::SetStream(const StreamState& s) {
+    vRand_Seed = s.seed;
+    vRand_Count = s.count;
+    vRand_Bit = s.bit;
+    vRand_Plus = s.plus;
+    vRand_Out = s.out;
+}
+
+// Runs the furnishing's stream on by up to `draws` position draws, leaving
+// the stream everyone else draws from as it was.
+void MyGame::RunAhead(int draws) {
+    const StreamState outside = GetStream();
+    if (AheadCount < 0 || AheadSeed != LevelSeed || AheadGameNum != GameNum) {
+        SeedRnd(LevelSeed);
+        AheadHue = Rnd(0, 360);
+        AheadCount = 0;
+        AheadSeed = LevelSeed;
+        AheadGameNum = GameNum;
+        AheadEnd = GetStream();
+    }
+    SetStream(AheadEnd);
+    int n = AheadCount;
+    const int end = draws < kAheadMax - n ? n + draws : kAheadMax;
+    uint8_t* out = AheadDraw;
+    while (n < end) {
+        // Marks stand before draws 0, 64, 128, ...; a block never crosses one.
+        if (n % 64 == 0) AheadMark[n / 64] = GetStream();
+        const int toMark = 64 - n % 64;
+        const int block = end - n < toMark ? end - n : toMark;
+        for (int i = 0; i < block; i++) out[n + i] = static_cast<uint8_t>(Rand(0, 250));
+        n += block;
+    }
+    AheadCount = n;
+    AheadEnd = GetStream();
+    SetStream(outside);
+}
+
+// The furnishing's next position draw: a kept one while there are any,
+// then live from where the kept ones end.
+int MyGame::FurnishDraw() {
+    if (!AheadLive) {
+        if (AheadUsed < AheadCount) return AheadDraw[AheadUsed++];
+        SetStream(AheadEnd);
+        AheadLive = true;
+    }
+    AheadUsed++;
+    return Rand(0, 250);
+}
+
 void MyGame::LevelFurnish() {
     int m = static_cast<int>(MaxDist);
     // Reseeded: the furnishing does not depend on how many draws the
-    // carving and the flood used.
-    SeedRnd(LevelSeed);
-    BgHue = Rnd(0, 360);
+    // carving and the flood used. The draws come from RunAhead's store.
+    RunAhead(0);
+    BgHue = AheadHue;
+    AheadUsed = 0;
+    AheadLive = false;
     Facing = 1;
     AnimFrame = 0;
 
@@ -299,31 +369,50 @@ void MyGame::LevelFurnish() {
 
     // 25 pickups on reached cells that hold nothing yet. A cave with fewer
     // free cells than that gets one pickup on each and no endless draws.
+    std::memset(FitBits, 0, sizeof FitBits);
     int freeCells = 0;
     for (int i = 0; i < nReached; i++) {
-        const float* cell = Map[FloodFront[0][i] / kSize][FloodFront[0][i] % kSize];
-        if (cell[1] == 0 && cell[2] == 0) freeCells++;
+        int c = FloodFront[0][i];
+        const float* cell = Map[c / kSize][c % kSize];
+        if (cell[1] != 0 || cell[2] != 0) continue;
+        FitBits[c >> 6] |= uint64_t(1) << (c & 63);
+        freeCells++;
     }
+    auto take = [&](int c) {
+        Map[c / kSize][c % kSize][2] = 1;
+        FitBits[c >> 6] &= ~(uint64_t(1) << (c & 63));
+    };
     for (int p = 0; p < 25 && freeCells > 0; p++) {
         bool placed = false;
         for (long i = 0; i < kMaxDraws && !placed; i++) {
-            int x = Rand(0, 250);
-            int y = Rand(0, 250);
+            int x = FurnishDraw();
+            int y = FurnishDraw();
             if (x >= kSize || y >= kSize) continue;
-            float* cell = Map[y][x];
-            if (cell[5] > 0 && cell[1] == 0 && cell[2] == 0) {
-                cell[2] = 1;
+            int c = y * kSize + x;
+            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
+                take(c);
                 placed = true;
             }
         }
         for (int i = 0; i < nReached && !placed; i++) {
-            float* cell = Map[FloodFront[0][i] / kSize][FloodFront[0][i] % kSize];
-            if (cell[1] == 0 && cell[2] == 0) {
-                cell[2] = 1;
+            int c = FloodFront[0][i];
+            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
+                take(c);
                 placed = true;
             }
         }
         freeCells--;
+    }
+
+    // Leave the stream where drawing live would have: after the hue and the
+    // position draws taken.
+    if (!AheadLive) {
+        if (AheadUsed == AheadCount) {
+            SetStream(AheadEnd);
+        } else {
+            SetStream(AheadMark[AheadUsed / 64]);
+            for (int i = AheadUsed % 64; i > 0; i--) Rand(0, 250);
+        }
     }
 
     // What the flood did not reach is filled in.

@@ -144,6 +144,8 @@ void MyGame::Menu_Start() {
             break;
         case kOptions:
             Overlay = 1;
+            OptScroll = 0;
+            OptCursor = 0;
             Settings[22] = DebugMode;
             LockKeys();
             PlaySFX(98);

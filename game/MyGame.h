@@ -96,6 +96,33 @@ public:
     void LevelFlood(int stage); // steps 3..7: one fifth of the flood
     void LevelFurnish();        // step 8: hue, items, pickups, fill
     int PlaceItem(int item, int target, int nReached);
+    // The furnishing reseeds the stream, so its position draws depend on
+    // the seed alone. Drawing them all in step 8 would take longer than a
+    // frame should, so steps 1..7 run the stream ahead privately and keep
+    // the results (Rand(0, 250) each) with the stream's state every 64
+    // draws; step 8 consumes them and leaves the stream exactly where
+    // drawing them live would have left it. What step 8 needs beyond them
+    // it draws live.
+    struct StreamState {
+        int seed, count, bit, plus, out;
+    };
+    static constexpr int kAheadPerStep = 32000;  // a multiple of 64
+    static constexpr int kAheadMax = 7 * kAheadPerStep;  // steps 1..7
+    uint8_t AheadDraw[kAheadMax];
+    StreamState AheadMark[kAheadMax / 64 + 1];
+    StreamState AheadEnd{};  // the stream after the last draw run ahead
+    int AheadCount = -1;     // draws run ahead; -1 when none are kept
+    int AheadSeed = 0;
+    int AheadGameNum = 0;
+    float AheadHue = 0;      // the furnishing's first draw, the hue
+    int AheadUsed = 0;       // position draws step 8 has taken so far
+    bool AheadLive = false;  // step 8 ran past the kept draws
+    static StreamState GetStream();
+    static void SetStream(const StreamState& s);
+    void RunAhead(int draws);
+    int FurnishDraw();
+    // One bit per cell (y * 250 + x): the cells the item being placed may take.
+    uint64_t FitBits[(62500 + 63) / 64];
     // The build steps as play runs them: each draws the loading screen with
     // its dots, then does its share of the computation above.
     void LoadGame();
@@ -163,9 +190,49 @@ public:
     void MenuStartGame(int choice);
 
     // ---- Options (Options.cpp) ----
+    // The list is rebuilt in every update: OptY is the layout position of
+    // the next row, OptCount the rows added so far (at the end of the update
+    // the number of rows), OptCursor the focused row, counting rows only.
+    int OptY = 0;
+    int OptScroll = 0;   // scroll offset in pixels
+    int OptCursor = 0;
+    int OptCount = 0;
+    int OptCursorY = 0;  // screen height of the focused row
+    int DragY = 0;       // pointer height during a drag of the list
+    void Options();
+    void OptionsList();
+    void AddOptionLabel(string text);
+    void AddLinearOption(int entry, int icon, string label, int max);
+    // entry -1 makes an action row with no stored value. Returns 1 when the
+    // row was activated in this update, otherwise -1.
+    int AddToggleOption(int entry, int icon, string label, string text0, string text1);
+    // The steps every row shares before its own: auto-scroll, drawing, focus
+    // by pointer. x and y come back as the bar's centre as drawn; the
+    // result says whether a pointer is down on the bar.
+    bool OptionRowBegin(int icon, const string& label, float& x, float& y);
+    // The shared release of the activation lock and the layout advance.
+    void OptionRowEnd();
+    // Closing the screen by any way: saved, and the keys must be let go.
+    void CloseOptions();
 
     // ---- Key redefinition (Redefine.cpp) ----
     void KeyDefaults();
+    // Selection on the controller picture: row -2 "Save", -1 "Test",
+    // 0..4 the rows of controller parts; column within the row.
+    int RedefRow = 0;
+    int RedefCol = 0;
+    int RedefState = 0;    // 0 browsing, 2 waiting for an input to bind
+    int RedefLock = 0;     // updates left in which held inputs are re-locked
+    int RedefTimeout = 0;  // updates left to wait for an input
+    int RedefTest = 0;     // updates left of the test period
+    int RedefLatch = 0;    // a navigation input must be let go first
+    void RedefineKeys();
+    // The entry under the selection: an action index, or -1 "Test", -2 "Save".
+    int RedefSelected();
+    // Row and column kept on the grid: rows wrap, columns are clamped.
+    void RedefClampSelection();
+    void DrawController(float cx, float cy, int selected);
+    void DrawRedefCountdown(int counter);
 
     // ---- Player name and scoreboards (Scoreboards.cpp) ----
     int ScoreboardCount = 0;
@@ -203,11 +270,24 @@ public:
     void ResetScoreboardDisplay();
 
     // ---- Online scores (OnlineScores.cpp) ----
-    // Sends the scoreboards and reads the online top five back. Not built
-    // yet: it sends nothing for now.
+    // Sends the scoreboards to the score server (QUELLOR_SCORE_SERVER) and
+    // reads the online top five back; nothing is sent without a name.
     void SendScores(int extra);
+    // The plain record before scrambling: identity, name, game number,
+    // version, extra, each board's best and latest, "VELK".
+    string ScoreRecord(int extra);
+    // Fills the online table from a reply's 22-field blocks, one per board.
+    void ReadOnlineScores(const string& payload);
 
     // ---- Credits (Credits.cpp) ----
+    static const int CreditMax = 1024;
+    string CreditText[CreditMax];
+    int CreditCount = -1;     // index of the last line in use; -1 when empty
+    float CreditScroll = 0;   // roll position in pixels, 0 or below
+    float CreditPhase = 0;    // phase of the line pattern
+    void AddCredits(string line);
+    void AddDefaultCredits();
+    void Credits();
 };
 
 extern MyGame ThisGame;

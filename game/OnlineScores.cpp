@@ -1,5 +1,62 @@
+// The online score exchange: one scrambled record of the player's identity,
+// name and the best and latest score of every board goes to the score
+// server; its reply is the online top five of each board.
+//
+// The exchange blocks the game, so it only runs between screens: at launch,
+// when the options close and after a game with a new best.
+#include <cstring>
+
 #include "MyGame.h"
 
-// Placeholder until the online score exchange is merged: it sends nothing
-// and leaves the online table hidden. The real one replaces this file.
-void MyGame::SendScores(int /*extra*/) { HasOnlineScores = 0; }
+namespace {
+
+constexpr int kFieldsPerBoard = 22;
+constexpr int kOnlinePlaces = 5;
+constexpr int kNameBytes = 12;
+
+}  // namespace
+
+string MyGame::ScoreRecord(int extra) {
+    string record = Strip(SixDigitString(Settings[24], Settings[25], Settings[26]));
+    record += "{";
+    record += ShowName();
+    record += "{";
+    record += fstr("%04d{%04d{%04d{", GameNum, GameVersion, extra);
+    for (int b = 1; b <= ScoreboardCount && b * 20 + 5 < 22000; ++b) {
+        long long best = ScoreTable[b * 20];
+        long long latest = ScoreTable[b * 20 + 5];
+        // A board with a best but no latest game (the latest was a 0) still
+        // reports that it has been played.
+        if (latest == 0 && best > 0) latest = 1;
+        record += fstr("%lld{%lld{", best, latest);
+    }
+    record += "VELK{";
+    return record;
+}
+
+void MyGame::ReadOnlineScores(const string& payload) {
+    for (int b = 1; b <= ScoreboardCount && b * 20 + kOnlinePlaces <= 100; ++b) {
+        int f = kFieldsPerBoard * (b - 1) + 1;
+        // Boards the server did not answer for keep what they had.
+        if (Split(payload, '{', f) != "OnlineScores") continue;
+        HasOnlineScores = 1;
+        for (int k = 0; k < kOnlinePlaces; ++k) {
+            char* name = OnlineName[b * 20 + k];
+            std::memset(name, 0, kNameBytes);
+            string field = Split(payload, '{', f + 2 + 4 * k);
+            std::memcpy(name, field.data(), field.size() < size_t(kNameBytes) ? field.size() : kNameBytes);
+            OnlineScore[b * 20 + k] = StrToInt(Split(payload, '{', f + 3 + 4 * k));
+        }
+    }
+}
+
+void MyGame::SendScores(int extra) {
+    HasOnlineScores = 0;
+    if (ShowName() == "Enter Your Name") return;
+    string scrambled = ScrambleTxt(ScoreRecord(extra));
+    Debuglog("Sending Highscores");
+    string payload = GetURL(ScoreServer(), fstr("Scores.php?Game=%04d&Score=", GameNum), scrambled);
+    // Anything this short is no answer (a failed exchange gives nothing).
+    if (payload.size() <= 10) return;
+    ReadOnlineScores(payload);
+}

@@ -128,16 +128,20 @@ void MyGame::HandleDefaultScoreboards() {
     float s = Score;
     int64_t score = int64_t(s);
     int64_t* board = ScoreTable + CurrentBoard() * 20;
+    bool newBest = false;
     for (int k = 0; k < 5; ++k) {
         if (s > float(board[kBest + k])) {
             for (int j = 4; j > k; --j) board[kBest + j] = board[kBest + j - 1];
             board[kBest + k] = score;
-            if (k == 0) SendScores(0);
+            newBest = k == 0;
             break;
         }
     }
     for (int j = 4; j > 0; --j) board[kLast + j] = board[kLast + j - 1];
     board[kLast] = score;
+    // Sent once both lists hold this game, so the record's latest score is
+    // this game's and not the one before it.
+    if (newBest) SendScores(0);
 }
 
 int MyGame::NextLocalBest(float s) {

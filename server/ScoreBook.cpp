@@ -2,19 +2,26 @@
 
 #include <ctime>
 
-bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
-    store.fullSync = fullSync;
-    store.backgroundCheckpoints = true;
-    if (!store.Open(dbPath)) {
-        error = store.error;
+bool ScoreBook::Start(const std::string& where, bool fullSync) {
+    StoreOptions options;
+    options.fullSync = fullSync;
+    options.backgroundCheckpoints = true;
+    auto opening = MakeStore(where, options);
+    if (!opening->Open(where)) {
+        error = opening->error;
+        store = std::move(opening);
         return false;
     }
-    for (int b = 1; b <= kBoards; ++b) {
-        if (!store.Top(b, kTopKept, rank_[b])) {
-            error = store.error;
-            store.Close();
-            return false;
-        }
+    return Start(std::move(opening));
+}
+
+bool ScoreBook::Start(std::unique_ptr<ScoreStore> opened) {
+    store = std::move(opened);
+    boardsRead_ = std::chrono::steady_clock::now();
+    if (!store->TopAll(kTopKept, rank_)) {
+        error = store->error.empty() ? "cannot read the ranking" : store->error;
+        store->Close();
+        return false;
     }
     boards_ = Snapshot();
     stopping_ = false;
@@ -22,9 +29,11 @@ bool ScoreBook::Start(const std::string& dbPath, bool fullSync) {
     return true;
 }
 
-std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const {
+std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const { return Boards(rank_); }
+
+std::shared_ptr<const Leaderboards> ScoreBook::Boards(const std::vector<ScoreRow> (&ranked)[kBoards + 1]) {
     auto next = std::make_shared<Leaderboards>();
-    for (int b = 1; b <= kBoards; ++b) next->top[b] = rank_[b];
+    for (int b = 1; b <= kBoards; ++b) next->top[b] = ranked[b];
     std::vector<ScoreRow> five[kBoards + 1];
     for (int b = 1; b <= kBoards; ++b)
         five[b].assign(next->top[b].begin(), next->top[b].begin() + std::min<size_t>(5, next->top[b].size()));
@@ -100,16 +109,32 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     for (const auto& p : batch) recs.push_back(p->rec);
     long long now = (long long)time(nullptr);
     long long firstReached = 0;
-    bool ok = store.Write(recs, now, &firstReached);
+    bool ok;
     std::shared_ptr<const Leaderboards> fresh;
-    if (ok) {
+    // The places below are no older than this.
+    auto readAt = std::chrono::steady_clock::now();
+    if (store->Shared()) {
+        // Other servers' submissions are in there too: the places are read
+        // back with the batch. Should that read fail, the batch is stored
+        // all the same and answered with the last known places.
+        std::vector<ScoreRow> ranking[kBoards + 1];
+        bool ranked = false;
+        ok = store->WriteAndRank(recs, now, kTopKept, ranking, ranked);
+        if (ranked) {
+            for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranking[b]);
+            fresh = Snapshot();
+        }
+    } else if ((ok = store->Write(recs, now, &firstReached))) {
         for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
         fresh = Snapshot();
     }
-    std::string failure = store.error;
+    std::string failure = store->error;
 
     lock.lock();
-    if (fresh) boards_ = fresh;
+    if (fresh && readAt >= boardsRead_) {
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
     for (const auto& p : batch) {
         p->ok = ok;
         p->payload = ok ? boards_->payload : failure;
@@ -130,8 +155,28 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
 }
 
 std::shared_ptr<const Leaderboards> ScoreBook::Current() {
-    std::lock_guard<std::mutex> lock(mu_);
-    return boards_;
+    std::unique_lock<std::mutex> lock(mu_);
+    std::shared_ptr<const Leaderboards> last = boards_;
+    auto readAt = std::chrono::steady_clock::now();
+    if (!running_ || stopping_ || !store || !store->Shared() || pageReading_ ||
+        readAt - boardsRead_ < std::chrono::seconds(1))
+        return last;
+    // A shared database changes behind this server's back: read it, and
+    // fall back on the places last read if that fails.
+    pageReading_ = true;
+    lock.unlock();
+    std::vector<ScoreRow> ranked[kBoards + 1];
+    std::shared_ptr<const Leaderboards> fresh;
+    if (store->TopAll(kTopKept, ranked)) fresh = Boards(ranked);
+    lock.lock();
+    pageReading_ = false;
+    if (!fresh) return last;
+    // A batch may have read them after this page did.
+    if (readAt >= boardsRead_) {
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
+    return fresh;
 }
 
 void ScoreBook::Stop() {
@@ -142,5 +187,5 @@ void ScoreBook::Stop() {
     idle_.wait(lock, [&] { return !writing_ && queue_.empty(); });
     running_ = false;
     lock.unlock();
-    store.Close();
+    store->Close();
 }

@@ -6,11 +6,17 @@
 // submitter, if any, takes over as writer for the next batch. A lone
 // submission is thus written by its own thread, without any hand-over.
 //
-// The ten best of each board are kept here rather than asked of the
-// database: a player's best only ever rises, so a player outside the ten can
-// enter them only with a submission the writer sees anyway.
+// With a database of its own (SQLite), the ten best of each board are kept
+// here rather than asked of the database: a player's best only ever rises,
+// so a player outside the ten can enter them only with a submission the
+// writer sees anyway. With a database other servers write to as well
+// (PostgreSQL), that no longer holds: the writer reads the ten best back
+// with every batch, and the page reads them afresh when the last reading is
+// more than a second old (so that a flood of page views costs the database
+// one query a second, not one each).
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -30,10 +36,13 @@ public:
 
 class ScoreBook {
 public:
-    ScoreStore store;
+    std::unique_ptr<ScoreStore> store;
     std::string error;
 
-    bool Start(const std::string& dbPath, bool fullSync = true);
+    // where: a SQLite file or a postgresql:// URL.
+    bool Start(const std::string& where, bool fullSync = true);
+    // The same with a store already open.
+    bool Start(std::unique_ptr<ScoreStore> opened);
     // Blocks until rec is stored. True with the reply payload in payload;
     // false when nothing was stored, with the reason in payload.
     bool Submit(const ScoreRecord& rec, std::string& payload);
@@ -58,9 +67,14 @@ private:
     bool stopping_ = false;
     bool running_ = false;
     std::shared_ptr<const Leaderboards> boards_;
+    // Shared databases: when boards_ was read (at the latest), and whether
+    // a page is reading it again.
+    std::chrono::steady_clock::time_point boardsRead_{};
+    bool pageReading_ = false;
     std::vector<ScoreRow> rank_[kBoards + 1];  // touched only by the writer
 
     void WriteBatch(std::unique_lock<std::mutex>& lock);
     void Apply(const ScoreRecord& rec, long long reached, long long now);
     std::shared_ptr<const Leaderboards> Snapshot() const;
+    static std::shared_ptr<const Leaderboards> Boards(const std::vector<ScoreRow> (&ranked)[kBoards + 1]);
 };

@@ -121,7 +121,7 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     limiter.rate = opts.rate;
     limiter.burst = opts.burst;
     if (!book.Start(opts.db, opts.fullSync)) {
-        error = "cannot open database " + opts.db + ": " + book.error;
+        error = "cannot open database " + LoggableWhere(opts.db) + ": " + book.error;
         return false;
     }
     int threads = opts.threads > 0 ? opts.threads : 64;
@@ -178,7 +178,7 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     }
     // A burst of new connections must not overflow the accept queue.
     ::listen(http.ListenSocket(), 1024);
-    Log("listening on %s:%d, database %s (%s sync)", opts.host.c_str(), port, opts.db.c_str(),
+    Log("listening on %s:%d, database %s (%s sync)", opts.host.c_str(), port, LoggableWhere(opts.db).c_str(),
         opts.fullSync ? "full" : "normal");
     return true;
 }

@@ -1,202 +1,58 @@
 #include "Store.h"
 
-#include <sqlite3.h>
+#include "PgStore.h"
+#include "SqliteStore.h"
 
-#include <chrono>
-
-namespace {
-
-const char kSchema[] =
-    "CREATE TABLE IF NOT EXISTS scores("
-    " identity TEXT NOT NULL,"
-    " board INTEGER NOT NULL,"
-    " name TEXT NOT NULL,"
-    " best INTEGER NOT NULL,"
-    " latest INTEGER NOT NULL,"
-    " reached INTEGER NOT NULL,"
-    " updated INTEGER NOT NULL,"
-    " PRIMARY KEY(identity, board)) WITHOUT ROWID;";
-
-// A player's three boards share one page of the table, so a submission
-// usually writes a single page. There is no ranking index: bests only ever
-// rise, so the server keeps the top places in memory and reads them from
-// here only at start.
-//
-// Every expression on the right reads the row as it was before the update,
-// so "reached" moves only together with a raised best.
-const char kUpsert[] =
-    "INSERT INTO scores(identity, board, name, best, latest, reached, updated)"
-    " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"
-    " ON CONFLICT(identity, board) DO UPDATE SET"
-    " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
-    " reached = CASE WHEN excluded.best > best THEN excluded.reached ELSE reached END,"
-    " best = MAX(best, excluded.best)";
-
-const char kRename[] = "UPDATE scores SET name = ?1 WHERE identity = ?2 AND name <> ?1";
-
-const char kTop[] =
-    "SELECT identity, name, best, reached, updated FROM scores WHERE board = ?1 AND best > 0"
-    " ORDER BY best DESC, reached LIMIT ?2";
-
-}  // namespace
-
-bool ScoreStore::Open(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : "out of memory";
-        Close();
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* mode = nullptr;
-    bool wal = sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &mode, nullptr) == SQLITE_OK &&
-               sqlite3_step(mode) == SQLITE_ROW &&
-               std::string((const char*)sqlite3_column_text(mode, 0)) == "wal";
-    sqlite3_finalize(mode);
-    if (!wal || sqlite3_exec(db, fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kRename, -1, &rename, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kTop, -1, &top, nullptr) != SQLITE_OK) {
-        error = wal ? sqlite3_errmsg(db) : "cannot switch the database to WAL mode";
-        Close();
-        return false;
-    }
-    sqlite3_stmt* maxReached = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(reached), 0) FROM scores", -1, &maxReached, nullptr) ==
-            SQLITE_OK &&
-        sqlite3_step(maxReached) == SQLITE_ROW)
-        nextReached = sqlite3_column_int64(maxReached, 0) + 1;
-    sqlite3_finalize(maxReached);
-
-    if (backgroundCheckpoints) {
-        if (sqlite3_open_v2(path.c_str(), &checkpointDb_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            error = checkpointDb_ ? sqlite3_errmsg(checkpointDb_) : "out of memory";
-            Close();
-            return false;
-        }
-        sqlite3_busy_timeout(checkpointDb_, 1000);
-        sqlite3_exec(checkpointDb_, fullSync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
-                     nullptr, nullptr, nullptr);
-        // About 80 MB of log before the writer would copy it back itself.
-        sqlite3_wal_autocheckpoint(db, 20000);
-        checkpointStop_ = false;
-        checkpointer_ = std::thread([this] { CheckpointLoop(); });
-    }
+bool ScoreStore::TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
+    for (int b = 1; b <= kBoards; ++b)
+        if (!Top(b, count, rows[b])) return false;
     return true;
 }
 
-void ScoreStore::CheckpointLoop() {
-    std::unique_lock<std::mutex> lock(checkpointMu_);
-    while (!checkpointStop_) {
-        checkpointWake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return checkpointStop_; });
-        if (checkpointStop_) break;
-        lock.unlock();
-        // Passive: copies what it can without ever holding up a writer.
-        sqlite3_wal_checkpoint_v2(checkpointDb_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        lock.lock();
-    }
+bool ScoreStore::WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                              std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) {
+    ranked = false;
+    if (!Write(batch, now, nullptr)) return false;
+    ranked = TopAll(count, rows);
+    return true;
 }
 
-bool ScoreStore::Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) {
-    if (!db) return error = "database not open", false;
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    long long reached = nextReached - 1;
-    bool ok = true;
-    for (const ScoreRecord* rec : batch) {
-        ++reached;
-        for (int b = 1; b <= kBoards && ok; ++b) {
-            if (rec->best[b] == 0 && rec->latest[b] == 0) continue;
-            sqlite3_reset(upsert);
-            sqlite3_bind_text(upsert, 1, rec->identity.c_str(), (int)rec->identity.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_int(upsert, 2, b);
-            sqlite3_bind_text(upsert, 3, rec->name.c_str(), (int)rec->name.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(upsert, 4, rec->best[b]);
-            sqlite3_bind_int64(upsert, 5, rec->latest[b]);
-            sqlite3_bind_int64(upsert, 6, reached);
-            sqlite3_bind_int64(upsert, 7, now);
-            ok = sqlite3_step(upsert) == SQLITE_DONE;
-        }
-        // Rows of boards this record did not play still take the new name;
-        // when it played all of them, the upserts above already did that.
-        bool allPlayed = true;
-        for (int b = 1; b <= kBoards; ++b)
-            if (rec->best[b] == 0 && rec->latest[b] == 0) allPlayed = false;
-        if (ok && !allPlayed) {
-            sqlite3_reset(rename);
-            sqlite3_bind_text(rename, 1, rec->name.c_str(), (int)rec->name.size(), SQLITE_TRANSIENT);
-            sqlite3_bind_text(rename, 2, rec->identity.c_str(), (int)rec->identity.size(), SQLITE_TRANSIENT);
-            ok = sqlite3_step(rename) == SQLITE_DONE;
-        }
-        if (!ok) break;
-    }
-    sqlite3_reset(upsert);
-    sqlite3_reset(rename);
-    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        if (firstReached) *firstReached = nextReached;
-        nextReached = reached + 1;
-        return true;
-    }
-    error = sqlite3_errmsg(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+bool IsPostgresUrl(const std::string& where) {
+    return where.compare(0, 13, "postgresql://") == 0 || where.compare(0, 11, "postgres://") == 0;
 }
 
-bool ScoreStore::Top(int board, int count, std::vector<ScoreRow>& rows) {
-    rows.clear();
-    if (!db) return false;
-    sqlite3_reset(top);
-    sqlite3_bind_int(top, 1, board);
-    sqlite3_bind_int(top, 2, count);
-    int rc;
-    while ((rc = sqlite3_step(top)) == SQLITE_ROW) {
-        ScoreRow r;
-        r.identity = (const char*)sqlite3_column_text(top, 0);
-        r.name = (const char*)sqlite3_column_text(top, 1);
-        r.best = sqlite3_column_int64(top, 2);
-        r.reached = sqlite3_column_int64(top, 3);
-        r.updated = sqlite3_column_int64(top, 4);
-        rows.push_back(r);
+std::unique_ptr<ScoreStore> MakeStore(const std::string& where, const StoreOptions& options) {
+    if (IsPostgresUrl(where)) {
+        auto pg = std::make_unique<PgStore>();
+        pg->fullSync = options.fullSync;
+        pg->poolSize = options.poolSize;
+        return pg;
     }
-    sqlite3_reset(top);
-    if (rc != SQLITE_DONE) error = sqlite3_errmsg(db);
-    return rc == SQLITE_DONE;
+    auto lite = std::make_unique<SqliteStore>();
+    lite->fullSync = options.fullSync;
+    lite->backgroundCheckpoints = options.backgroundCheckpoints;
+    return lite;
 }
 
-static long long CountQuery(sqlite3* db, const char* sql) {
-    if (!db) return -1;
-    sqlite3_stmt* st = nullptr;
-    long long n = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return n;
-}
-
-long long ScoreStore::CountRows() { return CountQuery(db, "SELECT COUNT(*) FROM scores"); }
-
-long long ScoreStore::CountPlayers() { return CountQuery(db, "SELECT COUNT(DISTINCT identity) FROM scores"); }
-
-void ScoreStore::Close() {
-    if (checkpointer_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(checkpointMu_);
-            checkpointStop_ = true;
-        }
-        checkpointWake_.notify_all();
-        checkpointer_.join();
+// postgresql://user:secret@host/db -> postgresql://user:***@host/db. The
+// password may also come as a "password=" parameter after "?".
+std::string LoggableWhere(const std::string& where) {
+    if (!IsPostgresUrl(where)) return where;
+    std::string out = where;
+    size_t scheme = out.find("://") + 3;
+    size_t at = out.find('@', scheme);
+    size_t slash = out.find('/', scheme);
+    if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
+        size_t colon = out.find(':', scheme);
+        if (colon != std::string::npos && colon < at) out.replace(colon + 1, at - colon - 1, "***");
     }
-    if (checkpointDb_) sqlite3_close(checkpointDb_);
-    checkpointDb_ = nullptr;
-    sqlite3_finalize(upsert);
-    sqlite3_finalize(rename);
-    sqlite3_finalize(top);
-    upsert = rename = top = nullptr;
-    if (db) sqlite3_close(db);  // the last connection checkpoints the WAL
-    db = nullptr;
+    size_t query = out.find('?');
+    while (query != std::string::npos) {
+        size_t key = query + 1;
+        size_t end = out.find('&', key);
+        if (out.compare(key, 9, "password=") == 0)
+            out.replace(key + 9, (end == std::string::npos ? out.size() : end) - key - 9, "***");
+        query = out.find('&', key);
+    }
+    return out;
 }

@@ -1,56 +1,67 @@
 // Where submitted scores live. The rest of the server uses only these calls,
-// so another database can stand behind them without touching the HTTP side.
-// The embedded default is SQLite in WAL mode with full syncs: a submission
-// is answered only after its transaction is on disk. With fullSync off, a
-// commit reaches the operating system but not the disk: a crash of the
-// server still loses nothing, a power cut may lose the last moments.
+// so the database behind them can change without touching the HTTP side.
+// Two stand behind it: SQLite, embedded, for a single server (SqliteStore),
+// and PostgreSQL, for several servers sharing one database (PgStore).
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Record.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 class ScoreStore {
 public:
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* rename = nullptr;
-    sqlite3_stmt* top = nullptr;
-    bool fullSync = true;       // set before Open
-    // Set before Open: copy the write-ahead log back into the database from
-    // a thread and connection of its own, so that a commit never waits for
-    // that copy (and its disk syncs). The writer's own automatic copy stays
-    // as a backstop at a much larger log size.
-    bool backgroundCheckpoints = false;
-    long long nextReached = 1;  // orders equal bests by who reached them first
-    std::string error;          // the last failure, for the log
+    virtual ~ScoreStore() = default;
 
-    bool Open(const std::string& path);
+    // The last failure of Open, Write or a count, for the log. Written only
+    // by the thread that calls those (the batch writer).
+    std::string error;
+
+    // A file name for SQLite, a postgresql:// URL for PostgreSQL. Creates
+    // the table when it is missing.
+    virtual bool Open(const std::string& where) = 0;
+    virtual bool IsOpen() const = 0;
     // Stores a batch in one transaction: all of it or nothing. Per identity
     // and board the name and latest score are replaced and the best is
     // raised only when higher; boards never played (best and latest 0) get
-    // no row, but an existing row still takes the new name.
-    // Record i of the batch is stamped reached = *firstReached + i.
-    bool Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached);
-    // Best first; equal bests in the order they were reached. A full scan of
-    // the board: the server asks once at start and keeps the ranking itself.
-    bool Top(int board, int count, std::vector<ScoreRow>& rows);
-    long long CountRows();
-    long long CountPlayers();
-    void Close();
-
-private:
-    sqlite3* checkpointDb_ = nullptr;
-    std::thread checkpointer_;
-    std::mutex checkpointMu_;
-    std::condition_variable checkpointWake_;
-    bool checkpointStop_ = false;
-    void CheckpointLoop();
+    // no row, but an existing row still takes the new name. Equal bests
+    // rank by who reached them first. A store that numbers the batch itself
+    // (not Shared) stamps record i with *firstReached + i.
+    virtual bool Write(const std::vector<const ScoreRecord*>& batch, long long now, long long* firstReached) = 0;
+    // Write, then the top count of every board as stored after it (into
+    // rows, with ranked set; a failed read leaves ranked false but the
+    // batch stored). A shared store does both in one exchange.
+    virtual bool WriteAndRank(const std::vector<const ScoreRecord*>& batch, long long now, int count,
+                              std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked);
+    // Best first; equal bests in the order they were reached. Safe from any
+    // thread for a Shared store.
+    virtual bool Top(int board, int count, std::vector<ScoreRow>& rows) = 0;
+    // Every board at once (rows[1] .. rows[kBoards]).
+    virtual bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]);
+    virtual long long CountRows() = 0;     // -1 on failure
+    virtual long long CountPlayers() = 0;  // -1 on failure
+    virtual void Close() = 0;
+    // True when other servers may write to the same database: a ranking
+    // kept in memory would miss their submissions, so it is read back.
+    virtual bool Shared() const { return false; }
 };
+
+// With full syncs a submission is answered only after its transaction is on
+// disk. Without, a commit reaches the operating system (SQLite) or the
+// database server (PostgreSQL) but not the disk: a crash of this server
+// still loses nothing, a power cut may lose the last moments.
+class StoreOptions {
+public:
+    bool fullSync = true;
+    // SQLite: copy the write-ahead log back from a thread of its own.
+    bool backgroundCheckpoints = false;
+    // PostgreSQL: the most connections one server opens.
+    int poolSize = 4;
+};
+
+bool IsPostgresUrl(const std::string& where);
+// The store for where (not yet open).
+std::unique_ptr<ScoreStore> MakeStore(const std::string& where, const StoreOptions& options);
+// where as it may be written to a log: a URL's password is blanked out.
+std::string LoggableWhere(const std::string& where);

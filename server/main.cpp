@@ -1,6 +1,10 @@
-// quellor-scores [--listen HOST:PORT] [--db FILE] [--rate N] [--burst N]
+// quellor-scores [--listen HOST:PORT] [--db FILE|URL] [--rate N] [--burst N]
 //                [--threads N] [--sync full|normal]
-// quellor-scores --db FILE --count       print players and rows stored
+// quellor-scores --db FILE|URL --count   print players and rows stored
+//
+// --db takes a SQLite file (the default, scores.db) or a PostgreSQL URL,
+// postgresql://user[:password]@host[:port]/dbname, for several servers over
+// one database.
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <signal.h>
 
@@ -19,10 +23,11 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: quellor-scores [--listen HOST:PORT] [--db FILE] [--rate PER_SECOND]"
+                 "usage: quellor-scores [--listen HOST:PORT] [--db FILE|postgresql://USER@HOST:PORT/DB]"
+                 " [--rate PER_SECOND]"
                  " [--burst N] [--threads N] [--sync full|normal]\n"
                  "       quellor-scores --sample N [--seed S]\n"
-                 "       quellor-scores --db FILE --count\n");
+                 "       quellor-scores --db FILE|URL --count\n");
 }
 
 bool ParseListen(const std::string& value, ServerOptions& opts) {
@@ -113,13 +118,19 @@ int main(int argc, char** argv) {
         }
     }
     if (count) {
-        ScoreStore store;
-        if (!store.Open(opts.db)) {
-            std::fprintf(stderr, "quellor-scores: cannot open %s: %s\n", opts.db.c_str(), store.error.c_str());
+        auto store = MakeStore(opts.db, StoreOptions());
+        if (!store->Open(opts.db)) {
+            std::fprintf(stderr, "quellor-scores: cannot open %s: %s\n", LoggableWhere(opts.db).c_str(),
+                         store->error.c_str());
             return 1;
         }
-        std::printf("players %lld rows %lld\n", store.CountPlayers(), store.CountRows());
-        store.Close();
+        long long players = store->CountPlayers(), rows = store->CountRows();
+        store->Close();
+        if (players < 0 || rows < 0) {
+            std::fprintf(stderr, "quellor-scores: cannot count: %s\n", store->error.c_str());
+            return 1;
+        }
+        std::printf("players %lld rows %lld\n", players, rows);
         return 0;
     }
     if (sample >= 0) {

@@ -284,7 +284,7 @@ void VelkCore::BufferGame() {
         std::snprintf(line, sizeof line, "Update %ifps - Render %ifps - Polys %i", ups, rps, PolyCountR);
         float high = ASys.ViewWide / ASys.Ratio;
         float y = iBump == 1 ? high - 40 : high - 8;
-        (void)y;  // the statistics line is drawn with the left-aligned Text call at (8, y)
+        Text(8, y, line, 0);
     }
     if (ASys.DrawDropped > 0) {
         ASys.Debuglog(ASys.fstrSys("Draw list full: %i records dropped this frame", ASys.DrawDropped));

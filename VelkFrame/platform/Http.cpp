@@ -4,6 +4,7 @@
 #include "VelkSys.h"
 
 #include <arpa/inet.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,17 @@ static void Exchange(VelkSys& sys, const string& address, const string& path, bo
     }
     string request = "GET /" + path + " HTTP/1.1\r\nHost: " + address +
                      "\r\nConnection: close\r\n\r\n";
+
+    if (sys.URLTransport) {
+        string reply = sys.URLTransport(address, request);
+        size_t limit = std::min(reply.size(), (size_t)sys.URLMaxBytes);
+        for (size_t at = 0; at < limit; at += sizeof sys.webBuffer) {
+            size_t n = std::min(limit - at, sizeof sys.webBuffer);
+            std::memcpy(sys.webBuffer, reply.data() + at, n);
+            sys.URLChunk(sys.webBuffer, (int)n);
+        }
+        return;
+    }
 
     hostent* he = gethostbyname(host.c_str());
     if (!he || he->h_addrtype != AF_INET || !he->h_addr_list[0]) return;

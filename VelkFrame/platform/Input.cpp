@@ -194,6 +194,7 @@ void VelkSys::PollInputB(int invertY) {
             for (int k = 0; k < 98; k++) j[k] = 0;
     }
 
+    WindowHotKeys();
     PollRedef();
 }
 

@@ -18,4 +18,7 @@ char* VelkSys::fstrSys(const char* format, ...) {
 void VelkSys::Debuglog(const char* text) {
     ++DebugMessages;
     std::printf("% 8i> %s\n", DebugMessages, text ? text : "");
+    // Written out at once, so that a log sent to a file or a pipe can be
+    // followed while the game runs and is not lost if it stops abruptly.
+    std::fflush(stdout);
 }

@@ -409,6 +409,10 @@ void VelkSys::RenderSys(float overscan) {
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
+    // F10 held at the last poll saves this frame. It is read just before the
+    // swap: the same picture, but from the back buffer, whose contents are
+    // defined until the swap (after it, drivers may leave anything there).
+    if (Keyv[66] == 1) Screenshot();
     glfwSwapInterval(1);
     glfwSwapBuffers(window);
     glfwPollEvents();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 using std::string;
@@ -105,11 +106,15 @@ public:
     float Joy[4][100] = {};
     int UpdateFrames = 0;
     // Hot keys that act on the window. The poll records what it wants and
-    // the window code carries it out: FlipFull() while FlipFullWanted is set,
-    // and isFullscreen = 0 plus SetScreen(PresetWide, PresetHigh) while
-    // PresetWide is above 0. Each poll rewrites them.
+    // the window code carries it out: FlipFull() when FlipFullWanted becomes
+    // set, and isFullscreen = 0 plus SetScreen(PresetWide, PresetHigh) when
+    // PresetWide becomes above 0. Each poll rewrites them.
     int FlipFullWanted = 0;
     int PresetWide = 0, PresetHigh = 0;
+    // Carries out F11 and the window presets once per press (a held key
+    // must not re-create the window on every poll); nothing without a window.
+    void WindowHotKeys();
+    int FlipLatch = 0, PresetLatch = 0;
     void PollInputB(int invertY);
     void FlushKeys();
     void ClearInputTables();
@@ -197,6 +202,11 @@ public:
     // The receive loop's steps, callable on their own (tests, fuzzing).
     void URLStart();
     void URLChunk(const char* bytes, int count);
+    // When set, an exchange hands its finished request to this instead of
+    // the network and reads the returned text as the server's reply, in
+    // receives of at most the buffer's size. Lets callers of GetURL be
+    // tested without sockets; the game never sets it.
+    std::function<string(const string& host, const string& request)> URLTransport;
     string SystemUsername();
     string ScoreServerSys();
     int OpenBrowserSys(const char* url);

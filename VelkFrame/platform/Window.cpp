@@ -111,6 +111,24 @@ int VelkSys::SetScreen(int w, int h) {
     return 1;
 }
 
+void VelkSys::WindowHotKeys() {
+    if (!FlipFullWanted) FlipLatch = 0;
+    if (PresetWide <= 0) PresetLatch = 0;
+    if (!window) return;
+    if (FlipFullWanted && !FlipLatch) {
+        FlipLatch = 1;
+        FlipFull();
+    }
+    if (PresetWide > 0 && PresetHigh > 0 && !PresetLatch) {
+        PresetLatch = 1;
+        isFullscreen = 0;
+        if (!SetScreen(PresetWide, PresetHigh) && !SetScreen(800, 600)) {
+            std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
+            std::exit(EXIT_FAILURE);
+        }
+    }
+}
+
 void VelkSys::FlipFull() {
     isFullscreen = 1 - isFullscreen;
     if (SetScreen(800, 600)) return;

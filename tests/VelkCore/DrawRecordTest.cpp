@@ -162,6 +162,38 @@ TEST_F(Recording, SetBlendRecordsOnlyChanges) {
     EXPECT_EQ(ASys.DrawTo, 1);
 }
 
+TEST_F(Recording, StatisticsLineIsHandedOverOnlyInDebugMode) {
+    const int savedFrames = ASys.iFrames[51], savedFont = ASys.FontImage;
+    ASys.iFrames[51] = 96;  // a font is loaded: text records its glyphs
+    ASys.FontImage = 51;
+    ASys.ViewWide = 800;
+    ASys.Ratio = 800.0f / 600;
+    Core.UpdateCount = 59;  // shown as 60
+    Core.RenderCount = 31;
+    Core.PolyCountR = 12;
+    auto handedOverText = [](double& firstY) {
+        std::string text;
+        firstY = 0;
+        for (int i = 0; i < DrawToRT; ++i) {
+            const double* r = &DrawR[i * kRecord];
+            if (r[0] != 11 || r[28] != 51) continue;
+            if (text.empty()) firstY = r[2];
+            text += static_cast<char>(r[29] + 32);
+        }
+        return text;
+    };
+    double y = 0;
+    Core.DebugMode = 1;
+    Core.BufferGame();
+    EXPECT_EQ(handedOverText(y), "Update 60fps - Render 31fps - Polys 12");
+    EXPECT_NEAR(y, 600 - 8 - 300, 1e-3);  // 8 above the bottom, centre-relative
+    Core.DebugMode = 0;
+    Core.BufferGame();
+    EXPECT_EQ(handedOverText(y), "");
+    ASys.iFrames[51] = savedFrames;
+    ASys.FontImage = savedFont;
+}
+
 TEST_F(Recording, LineIsAQuadOfTheLineThickness) {
     Core.SetLineThickness(2);  // half thickness 1
     Core.Line(100, 100, 110, 100);

@@ -96,11 +96,12 @@ xdotool keyup --window "$WID" z
 [ -n "$hit" ] || fail "no hazard hit the hanging player"
 echo "ok: hanging in row 97 until a hazard hit (sparks in shot wait$hit)"
 
-# Held, not tapped: a tap can fall between two polls of a slow frame (the
-# sanitizer build draws far fewer frames a second).
-hold F4 0.3
+# Held across updates: a bare press and release can fall between two polls,
+# and the game would then never end (the sanitizer build draws far fewer
+# frames a second, so the hold is generous).
+xdotool keydown --window "$WID" F4; sleep 0.3; xdotool keyup --window "$WID" F4 2>/dev/null
 for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "still running 10 s after F4"
+kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
 wait "$PID"; rc=$?; PID=
 [ "$rc" -eq 0 ] || fail "exit code $rc"
 grep -q "Farewell happy gamer" "$WORK/game.out" || fail "no closing banner"

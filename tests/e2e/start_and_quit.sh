@@ -37,12 +37,25 @@ start_game() {
     fail "no 800x600 window appeared"
 }
 
-# Colour of window pixel (x, y) as "r g b".
-pixel() {
-    import -window "$WID" "$WORK/shot.png" 2>/dev/null || return 1
-    /usr/bin/convert "$WORK/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -1
+# Colour of window pixel (x, y) as "r g b", read straight from the X server:
+# a few milliseconds, so that the short loading screen is not missed on a
+# busy machine (a screenshot and a conversion take far longer).
+cc -x c - -o "$WORK/xpixel" -lX11 <<'C' || exit 1
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* d = XOpenDisplay(NULL);
+    if (!d || argc < 4) return 1;
+    XImage* im = XGetImage(d, strtoul(argv[1], NULL, 0), atoi(argv[2]), atoi(argv[3]), 1, 1, AllPlanes, ZPixmap);
+    if (!im) return 1;
+    unsigned long p = XGetPixel(im, 0, 0);
+    printf("%lu %lu %lu\n", (p >> 16) & 255, (p >> 8) & 255, p & 255);
+    return 0;
 }
+C
+pixel() { "$WORK/xpixel" "$WID" "$1" "$2" 2>/dev/null; }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 
@@ -71,13 +84,13 @@ echo "ok: 800x600 window centred at $pos"
 
 # The loading screen: its purple gradient is (60, 0, 60) at the centre.
 seen=
-for _ in $(seq 1 30); do
+for _ in $(seq 1 300); do
     read -r r g b < <(pixel 400 300) || continue
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$PID/status")
     if [ "$r" -ge 45 ] && [ "$r" -le 75 ] && [ "$g" -le 5 ] && [ "$b" -ge 45 ] && [ "$b" -le 75 ]; then
         seen="$r $g $b"; break
     fi
-    sleep 0.05
+    sleep 0.01
 done
 [ -n "$seen" ] || fail "the loading screen was not seen"
 echo "ok: loading screen shown (centre $seen), resident size ${rss} kB"

@@ -128,6 +128,52 @@ TEST(LevelRepeatability, SameLevelSameCaveWhateverCameBefore) {
     EXPECT_NE(0, std::memcmp(first.data(), &G.Map[0][0][0], first.size() * sizeof(float)));
 }
 
+// The furnishing's position draws are run ahead during the earlier steps
+// (with other draws in between, as particles make them) and consumed in the
+// last one. The cave, the hue and the stream left behind must be exactly
+// those of drawing everything live in the last step: level 1 ends inside
+// the kept draws, level 11 needs more than were kept and goes on live.
+TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
+    struct Outcome {
+        std::vector<float> map;
+        float hue;
+        int stream[5];
+    };
+    auto build = [](int level, bool ahead) {
+        G.FlushGame();
+        G.GameNum = 558;
+        G.TileSize = 32;
+        G.Path = 1;
+        G.Level = static_cast<float>(level - 1);
+        G.LevelStart();
+        G.LevelDig();
+        G.Rnd(0, 5);
+        for (int s = 3; s <= 7; s++) {
+            G.LevelFlood(s);
+            G.Rand(1, 9);
+        }
+        if (!ahead) G.AheadCount = -1;  // nothing kept: all drawn live
+        G.LevelFurnish();
+        Outcome o{std::vector<float>(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10), G.BgHue,
+                  {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out}};
+        return o;
+    };
+    for (int level : {1, 11}) {
+        SCOPED_TRACE(level);
+        Outcome live = build(level, false);
+        Outcome kept = build(level, true);
+        EXPECT_TRUE(live.map == kept.map);
+        EXPECT_EQ(live.hue, kept.hue);
+        for (int k = 0; k < 5; k++) EXPECT_EQ(live.stream[k], kept.stream[k]) << "stream value " << k;
+        int draws = kept.stream[1] / 7;
+        if (level == 1) {
+            EXPECT_LT(draws, MyGame::kAheadMax);
+        } else {
+            EXPECT_GT(draws, MyGame::kAheadMax);
+        }
+    }
+}
+
 TEST(LevelInvariants, EveryCaveKeepsItsRules) {
     for (int path = 1; path <= 2; path++) {
         for (int level = 1; level <= 8; level++) {

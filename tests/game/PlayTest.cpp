@@ -16,7 +16,7 @@ namespace {
 
 MyGame& G = ThisGame;
 
-enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kJump = 10 };
+enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kBackSelect = 9, kJump = 10 };
 
 class PlayTest : public testing::Test {
 protected:
@@ -38,6 +38,8 @@ protected:
         G.Level = 1;
         G.Facing = 1;
         G.GameMode = 10;
+        G.Overlay = 0;  // a screen left open by another test would replace play
+        G.PauseIdle = 0;
         ViewScale = 2.0f / 800;
         for (int i = 0; i < 100; i++) G.KeyLock[i] = G.KeyLockB[i] = 0;
         for (int y = 0; y < 250; y++) {
@@ -566,8 +568,8 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     for (int i = 0; i < 130 && G.GameMode == 10; i++) G.LoopTarget();
     EXPECT_EQ(G.GameMode, 1);
 
-    // Options: the overlay is asked for; until the options screen exists
-    // the pause menu comes straight back.
+    // Options: the options screen replaces the pause screen while play
+    // stands still; leaving it by Back/Select returns to the pause menu.
     G.GameMode = 10;
     G.EndState = 0;
     G.EndTime = 0;
@@ -577,7 +579,20 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     Hold(kJump);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
+    EXPECT_EQ(G.Overlay, 1);
+    const float across = Across();
+    Release();
+    G.LoopTarget();
+    Hold(kRight);  // would walk the player if play ran under the options
+    G.LoopTarget();
+    EXPECT_EQ(G.Overlay, 1);
+    EXPECT_EQ(Across(), across);
+    Release();
+    G.LoopTarget();
+    Hold(kBackSelect);
+    G.LoopTarget();
     EXPECT_EQ(G.Overlay, 0);
+    EXPECT_EQ(G.Paused, 1);
 }
 
 TEST_F(PlayTest, PauseButtonsSinkAfterIdlingAndComeBackOnAPress) {

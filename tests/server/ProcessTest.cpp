@@ -1,6 +1,6 @@
 // The real quellor-scores program: killed hard in the middle of a stream of
 // submissions, or stopped with SIGTERM, it has stored every submission it
-// answered.
+// answered. Over PostgreSQL, two of them share one database.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -8,32 +8,24 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PgStore.h"
 #include "ServerHelpers.h"
 
 extern char** environ;
 
 namespace {
-
-int FreePort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr = {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, (sockaddr*)&addr, sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, (sockaddr*)&addr, &len);
-    close(fd);
-    return ntohs(addr.sin_port);
-}
 
 class ServerProcess {
 public:
@@ -41,7 +33,8 @@ public:
     int port = 0;
     std::string log;
 
-    bool Start(const std::string& db, const std::string& logPath) {
+    bool Start(const std::string& db, const std::string& logPath) { return Spawn(db, logPath) && Ready(); }
+    bool Spawn(const std::string& db, const std::string& logPath) {
         log = logPath;
         port = FreePort();
         std::string exe = std::string(QUELLOR_BUILD_DIR) + "/quellor-scores";
@@ -54,7 +47,9 @@ public:
         posix_spawn_file_actions_adddup2(&fa, 1, 2);
         int rc = posix_spawn(&pid, exe.c_str(), &fa, nullptr, const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&fa);
-        if (rc != 0) return false;
+        return rc == 0;
+    }
+    bool Ready() {
         for (int i = 0; i < 200; ++i) {  // until it answers
             if (Get(port, "/").status == 200) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -85,11 +80,11 @@ public:
     std::atomic<int> sent{0};
     std::vector<std::thread> threads;
 
-    void Start(int port, int count) {
+    void Start(int port, int count, const std::string& prefix = "T") {
         for (int t = 0; t < count; ++t)
-            threads.emplace_back([this, port, t] {
+            threads.emplace_back([this, port, t, prefix] {
                 for (int i = 0; !stop; ++i) {
-                    std::string id = "T" + std::to_string(t) + "N" + std::to_string(i);
+                    std::string id = prefix + std::to_string(t) + "N" + std::to_string(i);
                     long long best = 1000 + i;
                     ++sent;
                     HttpReply r = Get(port, SubmitPath(Player(id, "Streamer", best)));
@@ -107,28 +102,26 @@ public:
     }
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-long long MissingAnswered(const std::string& db, const Stream& s) {
+long long MissingAnswered(const TestDb& db, const Stream& s) {
+    auto stored = db.Bests(1);
     long long missing = 0;
-    for (const auto& a : s.answered)
-        if (DbNumber(db, "SELECT best FROM scores WHERE board=1 AND identity='" + a.first + "'") != a.second)
-            ++missing;
+    for (const auto& a : s.answered) {
+        auto it = stored.find(a.first);
+        if (it == stored.end() || it->second != a.second) ++missing;
+    }
     return missing;
 }
 
+class ScoreServerProcess : public ::testing::TestWithParam<Backend> {};
+
 }  // namespace
 
-TEST(ScoreServerProcess, KillNineDuringAStreamLosesNoAnsweredSubmission) {
-    std::string dir = TempDir();
-    std::string db = dir + "/scores.db";
+TEST_P(ScoreServerProcess, KillNineDuringAStreamLosesNoAnsweredSubmission) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, GetParam());
+    std::string dir = db.dir;
     ServerProcess server;
-    ASSERT_TRUE(server.Start(db, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
+    ASSERT_TRUE(server.Start(db.where, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
     Stream stream;
     stream.Start(server.port, 6);
     while (stream.sent < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -141,19 +134,19 @@ TEST(ScoreServerProcess, KillNineDuringAStreamLosesNoAnsweredSubmission) {
 
     // Started again on the same file it carries on with everything.
     ServerProcess again;
-    ASSERT_TRUE(again.Start(db, dir + "/log2.txt")) << ReadFile(dir + "/log2.txt");
+    ASSERT_TRUE(again.Start(db.where, dir + "/log2.txt")) << ReadFile(dir + "/log2.txt");
     HttpReply r = Get(again.port, SubmitPath(Player("AFTER", "After", 999999)));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(Field(Payload(r.body), 3), "After       ");
-    EXPECT_GE(DbNumber(db, "SELECT COUNT(*) FROM scores"), (long long)stream.answered.size() + 1);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    EXPECT_GE(db.Number("SELECT COUNT(*) FROM scores"), (long long)stream.answered.size() + 1);
 }
 
-TEST(ScoreServerProcess, SigtermFinishesRequestsUnderWayAndClosesTheDatabase) {
-    std::string dir = TempDir();
-    std::string db = dir + "/scores.db";
+TEST_P(ScoreServerProcess, SigtermFinishesRequestsUnderWayAndClosesTheDatabase) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, GetParam());
+    std::string dir = db.dir;
     ServerProcess server;
-    ASSERT_TRUE(server.Start(db, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
+    ASSERT_TRUE(server.Start(db.where, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
     Stream stream;
     stream.Start(server.port, 4);
     while (stream.sent < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -163,10 +156,115 @@ TEST(ScoreServerProcess, SigtermFinishesRequestsUnderWayAndClosesTheDatabase) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // Closed cleanly: the write-ahead log was folded back into the database
     // (look before any reader opens the file again).
-    EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
+    if (GetParam() == Backend::SQLite) {
+        EXPECT_NE(access((db.where + "-wal").c_str(), F_OK), 0);
+    }
     EXPECT_EQ(MissingAnswered(db, stream), 0);
     std::string log = ReadFile(dir + "/log.txt");
     EXPECT_NE(log.find("signal 15: stopping"), std::string::npos) << log.substr(0, 2000);
     EXPECT_NE(log.find("stopped, database closed"), std::string::npos);
-    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerProcess, QUELLOR_BACKENDS);
+
+// ---- Two servers over one PostgreSQL database ----
+
+class SharedDatabase : public ::testing::Test {
+protected:
+    TestDb db;
+    ServerProcess a, b;
+
+    void SetUp() override {
+        QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+        // Started at the same moment on an empty database: both create the
+        // schema, one after the other.
+        ASSERT_TRUE(a.Spawn(db.where, db.dir + "/a.txt"));
+        ASSERT_TRUE(b.Spawn(db.where, db.dir + "/b.txt"));
+        ASSERT_TRUE(a.Ready()) << ReadFile(db.dir + "/a.txt");
+        ASSERT_TRUE(b.Ready()) << ReadFile(db.dir + "/b.txt");
+        ASSERT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+    }
+};
+
+// The five scores of board 1 in a reply.
+std::vector<long long> FiveScores(const std::string& payload) {
+    std::vector<long long> five;
+    for (int k = 0; k < 5; ++k) five.push_back(std::atoll(Field(payload, 4 + 4 * k).c_str()));
+    return five;
+}
+
+TEST_F(SharedDatabase, EitherServerGivesTheSameTopFiveAndNoSubmissionIsLost) {
+    std::map<std::string, long long> expected;  // identity -> highest best sent
+    std::mutex mu;
+    // Interleaved: each player on one server, then raised on the other.
+    for (int i = 0; i < 20; ++i) {
+        std::string id = "INT" + std::to_string(i);
+        ServerProcess& first = i % 2 ? a : b;
+        ServerProcess& second = i % 2 ? b : a;
+        ASSERT_EQ(Get(first.port, SubmitPath(Player(id, "Inter", 100 + i))).status, 200);
+        ASSERT_EQ(Get(second.port, SubmitPath(Player(id, "Inter", 50 + 10 * i))).status, 200);
+        expected[id] = std::max(100 + i, 50 + 10 * i);
+    }
+    // At the same time, on both servers, the same four players: rising and
+    // falling bests in every order. A lower best must never win.
+    std::vector<std::thread> threads;
+    std::atomic<int> refused{0};
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            std::mt19937 rng(558 + t);
+            ServerProcess& to = t % 2 ? a : b;
+            for (int i = 0; i < 40; ++i) {
+                std::string id = "SAME" + std::to_string(rng() % 4);
+                long long best = 200 + (long long)(rng() % 1000);
+                if (Get(to.port, SubmitPath(Player(id, "Same", best))).status != 200) {
+                    ++refused;
+                    continue;
+                }
+                std::lock_guard<std::mutex> lock(mu);
+                expected[id] = std::max(expected[id], best);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(refused, 0);
+
+    EXPECT_EQ(db.Bests(1), expected);
+    std::vector<long long> want;
+    for (const auto& e : expected) want.push_back(e.second);
+    std::sort(want.rbegin(), want.rend());
+    want.resize(5);
+
+    // Both answer a newcomer with the same top five, which is the true one.
+    std::string fromA = Payload(Get(a.port, SubmitPath(Player("LOWA", "Low", 1))).body);
+    std::string fromB = Payload(Get(b.port, SubmitPath(Player("LOWB", "Low", 1))).body);
+    EXPECT_EQ(FiveScores(fromA), want) << fromA;
+    EXPECT_EQ(fromA, fromB);
+    // The pages, too, come from the shared database.
+    std::string pageA = Get(a.port, "/").body, pageB = Get(b.port, "/").body;
+    EXPECT_NE(pageA.find(">" + std::to_string(want[0]) + "<"), std::string::npos) << pageA;
+    EXPECT_EQ(pageA, pageB);
+}
+
+TEST_F(SharedDatabase, KillingOneServerLosesNothingItAnswered) {
+    Stream toA, toB;
+    toA.Start(a.port, 3, "A");
+    toB.Start(b.port, 3, "B");
+    while (toA.sent < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(a.pid, SIGKILL);
+    int status = a.Wait();
+    toA.Join();
+    EXPECT_TRUE(WIFSIGNALED(status));
+    // The other server carries on meanwhile.
+    int before = toB.sent;
+    while (toB.sent < before + 100) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    toB.Join();
+    ASSERT_GT(toA.answered.size(), 50u);
+    EXPECT_EQ(MissingAnswered(db, toA), 0);
+    EXPECT_EQ(MissingAnswered(db, toB), 0);
+    // Everything the dead server answered counts in the survivor's ranking.
+    long long highest = 0;
+    for (const auto& x : toA.answered) highest = std::max(highest, x.second);
+    for (const auto& x : toB.answered) highest = std::max(highest, x.second);
+    HttpReply r = Get(b.port, SubmitPath(Player("LAST", "Last", 1)));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_GE(std::atoll(Field(Payload(r.body), 4).c_str()), highest);
 }

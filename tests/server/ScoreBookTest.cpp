@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 #include <random>
 #include <string>
@@ -11,17 +13,20 @@
 
 #include "ScoreBook.h"
 #include "ServerHelpers.h"
-#include "Store.h"
+#include "PgStore.h"
+#include "SqliteStore.h"
 
 // The places the server keeps in memory must always be the ones the
 // database would rank: random submissions from a small crowd (raised and
 // lowered bests, unplayed boards, renames), from several threads at once so
 // that batches form, then a full ranking query compared with what is kept.
-TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
-    std::string dir = TempDir();
-    std::string db = dir + "/scores.db";
+class ScoreBookOver : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(ScoreBookOver, KeptPlacesMatchTheDatabaseRanking) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, GetParam());
     ScoreBook book;
-    ASSERT_TRUE(book.Start(db)) << book.error;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&book, t] {
@@ -40,12 +45,12 @@ TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
         });
     for (auto& t : threads) t.join();
 
-    ScoreStore check;
-    ASSERT_TRUE(check.Open(db)) << check.error;
+    auto check = MakeStore(db.where, StoreOptions());
+    ASSERT_TRUE(check->Open(db.where)) << check->error;
     auto kept = book.Current();
     for (int b = 1; b <= kBoards; ++b) {
         std::vector<ScoreRow> ranked;
-        ASSERT_TRUE(check.Top(b, kTopKept, ranked));
+        ASSERT_TRUE(check->Top(b, kTopKept, ranked));
         ASSERT_EQ(kept->top[b].size(), ranked.size()) << "board " << b;
         for (size_t i = 0; i < ranked.size(); ++i) {
             EXPECT_EQ(kept->top[b][i].identity, ranked[i].identity) << "board " << b << " place " << i;
@@ -53,10 +58,11 @@ TEST(ScoreBook, KeptPlacesMatchTheDatabaseRanking) {
             EXPECT_EQ(kept->top[b][i].best, ranked[i].best) << "board " << b << " place " << i;
         }
     }
-    check.Close();
+    check->Close();
     book.Stop();
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreBookOver, QUELLOR_BACKENDS);
 
 TEST(ScoreBook, AnUnwritableDatabaseRefusesTheSubmission) {
     std::string dir = TempDir();
@@ -104,4 +110,199 @@ TEST(ScoreBook, WriteAheadLogIsCopiedBackInTheBackground) {
     book.Stop();
     EXPECT_EQ(DbNumber(db, "SELECT COUNT(*) FROM scores"), 900);
     std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// ---- PostgreSQL only ----
+
+// Servers starting together on an empty database: every one of them comes
+// up, and the schema is made once.
+TEST(PgStore, SchemaIsMadeOnceWhenServersStartTogether) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    std::vector<std::unique_ptr<PgStore>> stores;
+    for (int i = 0; i < 4; ++i) stores.push_back(std::make_unique<PgStore>());
+    std::vector<std::thread> threads;
+    std::atomic<int> opened{0};
+    for (auto& s : stores) threads.emplace_back([&s, &db, &opened] { opened += s->Open(db.where); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(opened, 4) << stores[0]->error;
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+    // Opening again changes nothing and keeps the rows.
+    ScoreRecord r = Player("KEEP", "Keeper", 42);
+    ASSERT_TRUE(stores[0]->Write({&r}, 1, nullptr)) << stores[0]->error;
+    for (auto& s : stores) s->Close();
+    PgStore again;
+    ASSERT_TRUE(again.Open(db.where)) << again.error;
+    EXPECT_EQ(again.CountRows(), 1);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+}
+
+TEST(PgStore, RefusesADatabaseFromANewerServer) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    PgStore first;
+    ASSERT_TRUE(first.Open(db.where)) << first.error;
+    first.Close();
+    db.Number("INSERT INTO quellor_schema VALUES(99)");
+    PgStore older;
+    EXPECT_FALSE(older.Open(db.where));
+    EXPECT_NE(older.error.find("newer"), std::string::npos) << older.error;
+}
+
+// One batch holding the same player several times, lower after higher:
+// the best stays the highest, the name and latest are the last ones, and
+// equal bests keep the place of who reached them first.
+TEST(PgStore, ABatchAppliesItsRecordsInOrder) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    PgStore store;
+    ASSERT_TRUE(store.Open(db.where)) << store.error;
+    ScoreRecord first = Player("SAME", "First", 900, 900);
+    ScoreRecord lower = Player("SAME", "Second", 300, 300);
+    ScoreRecord tie = Player("TIE", "Tie", 900, 5);
+    ScoreRecord renamed = Player("SAME", "Third", 0, 0, 0, 0);
+    ASSERT_TRUE(store.Write({&first, &lower, &tie, &renamed}, 7, nullptr)) << store.error;
+    EXPECT_EQ(db.Number("SELECT best FROM scores WHERE identity = 'SAME' AND board = 1"), 900);
+    EXPECT_EQ(db.Number("SELECT latest FROM scores WHERE identity = 'SAME' AND board = 1"), 300);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'SAME' AND name = 'Third       '"), 1);
+    std::vector<ScoreRow> top;
+    ASSERT_TRUE(store.Top(1, 5, top));
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].identity, "SAME");
+    EXPECT_EQ(top[1].identity, "TIE");
+}
+
+// The database refuses connections for a while (restarted, or the
+// connections cut): submissions then are refused, not answered, and the
+// server recovers by itself once the database is back.
+TEST(PgStore, ALostDatabaseRefusesSubmissionsUntilItIsBack) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
+    std::string payload;
+    ASSERT_TRUE(book.Submit(Player("BEFORE", "Before", 5), payload)) << payload;
+    ASSERT_EQ(PgNumber(db.admin, "ALTER DATABASE " + db.name + " ALLOW_CONNECTIONS false"), 0);
+    ASSERT_GE(PgNumber(db.admin, "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity"
+                                 " WHERE datname = '" + db.name + "'"),
+              1);
+    EXPECT_FALSE(book.Submit(Player("DURING", "During", 6), payload));
+    EXPECT_FALSE(payload.empty());  // the reason, for the log
+    ASSERT_EQ(PgNumber(db.admin, "ALTER DATABASE " + db.name + " ALLOW_CONNECTIONS true"), 0);
+    EXPECT_TRUE(book.Submit(Player("AFTER", "After", 7), payload)) << payload;
+    EXPECT_EQ(Field(payload, 3), "After       ");
+    book.Stop();
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'DURING'"), 0);
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores"), 2);
+}
+
+// A database that takes the lock and never lets go: the submission is
+// refused after the statement time-out instead of holding the server.
+TEST(PgStore, ADatabaseThatStopsAnsweringRefusesInsteadOfHanging) {
+    TestDb db;
+    QUELLOR_OPEN_DB(db, Backend::PostgreSQL);
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(db.where)) << book.error;
+    PGconn* other = PQconnectdb(db.where.c_str());
+    ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+    PQclear(PQexec(other, "BEGIN"));
+    PGresult* locked = PQexec(other, "LOCK TABLE scores IN ACCESS EXCLUSIVE MODE");
+    ASSERT_EQ(PQresultStatus(locked), PGRES_COMMAND_OK);
+    PQclear(locked);
+    std::string payload;
+    EXPECT_FALSE(book.Submit(Player("STUCK", "Stuck", 5), payload));  // returns at all
+    EXPECT_NE(payload.find("statement timeout"), std::string::npos) << payload;
+    PQclear(PQexec(other, "ROLLBACK"));
+    PQfinish(other);
+    EXPECT_TRUE(book.Submit(Player("FREED", "Freed", 6), payload)) << payload;
+    book.Stop();
+    EXPECT_EQ(db.Number("SELECT COUNT(*) FROM scores WHERE identity = 'STUCK'"), 0);
+}
+
+// Both stores, fed the same batches, end with the same table and the same
+// ranking: random batches from a small crowd, with the same player several
+// times in a batch, lowered and raised bests, unplayed boards, renames and
+// many ties.
+TEST(PgStore, StoresExactlyWhatSqliteStores) {
+    TestDb lite, pg;
+    QUELLOR_OPEN_DB(lite, Backend::SQLite);
+    QUELLOR_OPEN_DB(pg, Backend::PostgreSQL);
+    SqliteStore a;
+    PgStore b;
+    ASSERT_TRUE(a.Open(lite.where)) << a.error;
+    ASSERT_TRUE(b.Open(pg.where)) << b.error;
+    std::mt19937 rng(5580);
+    for (int round = 0; round < 120; ++round) {
+        std::vector<ScoreRecord> recs(1 + rng() % 12);
+        for (ScoreRecord& r : recs) {
+            r = Player("P" + std::to_string(rng() % 15), "Name" + std::to_string(rng() % 3), 0);
+            for (int k = 1; k <= kBoards; ++k) {
+                bool played = rng() % 3 != 0;
+                r.best[k] = played ? (long long)(rng() % 6) * 100 : 0;
+                r.latest[k] = played ? 1 + (long long)(rng() % 50) : 0;
+            }
+        }
+        std::vector<const ScoreRecord*> batch;
+        for (const ScoreRecord& r : recs) batch.push_back(&r);
+        ASSERT_TRUE(a.Write(batch, 1000 + round, nullptr)) << a.error;
+        ASSERT_TRUE(b.Write(batch, 1000 + round, nullptr)) << b.error;
+    }
+    std::vector<std::string> table = lite.Table();
+    ASSERT_GT(table.size(), 20u);
+    EXPECT_EQ(pg.Table(), table);
+    for (int k = 1; k <= kBoards; ++k) {
+        std::vector<ScoreRow> ra, rb;
+        ASSERT_TRUE(a.Top(k, 50, ra));
+        ASSERT_TRUE(b.Top(k, 50, rb));
+        std::string oa, ob;
+        for (const ScoreRow& r : ra) oa += r.identity + ":" + std::to_string(r.best) + " ";
+        for (const ScoreRow& r : rb) ob += r.identity + ":" + std::to_string(r.best) + " ";
+        EXPECT_EQ(ob, oa) << "board " << k;
+    }
+}
+
+// A shared store that only counts how often the places are read.
+class CountingStore : public ScoreStore {
+public:
+    std::atomic<int> reads{0};
+    bool Open(const std::string&) override { return true; }
+    bool IsOpen() const override { return true; }
+    bool Write(const std::vector<const ScoreRecord*>&, long long, long long*) override { return true; }
+    bool Top(int, int, std::vector<ScoreRow>& rows) override {
+        rows.clear();
+        return true;
+    }
+    bool TopAll(int, std::vector<ScoreRow> (&rows)[kBoards + 1]) override {
+        ++reads;
+        for (auto& r : rows) r.clear();
+        return true;
+    }
+    long long CountRows() override { return 0; }
+    long long CountPlayers() override { return 0; }
+    void Close() override {}
+    bool Shared() const override { return true; }
+};
+
+// The page of a shared database is read again at most once a second, so a
+// flood of page views does not crowd the submissions out of the
+// connections.
+TEST(ScoreBook, PagesOfASharedDatabaseReadItAtMostOnceASecond) {
+    auto owned = std::make_unique<CountingStore>();
+    CountingStore* counting = owned.get();
+    ScoreBook book;
+    ASSERT_TRUE(book.Start(std::move(owned)));
+    EXPECT_EQ(counting->reads, 1);  // at start
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 2);
+    // A batch reads them with its write, which counts as fresh too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    std::string payload;
+    ASSERT_TRUE(book.Submit(Player("ONE", "One", 5), payload));
+    EXPECT_EQ(counting->reads, 3);
+    for (int i = 0; i < 100; ++i) ASSERT_NE(book.Current(), nullptr);
+    EXPECT_EQ(counting->reads, 3);
+    book.Stop();
 }

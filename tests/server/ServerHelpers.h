@@ -2,15 +2,24 @@
 // built the way the game builds them, and direct looks into the database.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <arpa/inet.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Record.h"
 #include "Scramble.h"
@@ -123,3 +132,183 @@ inline std::string TempDir() {
     char tmpl[] = "/tmp/quellor-scores-XXXXXX";
     return mkdtemp(tmpl);
 }
+
+// ---- The two databases the server runs on ----
+
+enum class Backend { SQLite, PostgreSQL };
+
+inline const char* BackendName(Backend b) { return b == Backend::SQLite ? "SQLite" : "PostgreSQL"; }
+inline void PrintTo(Backend b, std::ostream* os) { *os << BackendName(b); }
+
+// The PostgreSQL cluster to test against: QUELLOR_TEST_PG as a URL, or
+// QUELLOR_TEST_PG_STATE naming the state file scripts/pg-scratch wrote
+// (its last line is the URL; ctest starts that cluster for the server
+// tests). Empty when there is none.
+inline std::string PgAdminUrl() {
+    if (const char* url = std::getenv("QUELLOR_TEST_PG")) return url;
+    const char* state = std::getenv("QUELLOR_TEST_PG_STATE");
+    if (!state) return "";
+    std::ifstream in(state);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last.compare(0, 13, "postgresql://") == 0 ? last : "";
+}
+
+// Runs one statement; the first column of the first row as a number, -1 on
+// any failure.
+inline long long PgNumber(const std::string& url, const std::string& sql) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    long long v = -1;
+    if (PQstatus(conn) == CONNECTION_OK) {
+        PGresult* res = PQexec(conn, sql.c_str());
+        if (PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) >= 1 && PQnfields(res) >= 1)
+            v = std::atoll(PQgetvalue(res, 0, 0));
+        else if (PQresultStatus(res) == PGRES_COMMAND_OK)
+            v = 0;
+        PQclear(res);
+    }
+    PQfinish(conn);
+    return v;
+}
+
+// A fresh, empty database for one test: a SQLite file in a folder of its
+// own, or a database of its own in the test cluster.
+class TestDb {
+public:
+    Backend backend = Backend::SQLite;
+    std::string dir;    // a temporary folder for the test's files (both backends)
+    std::string where;  // what --db takes
+    std::string name;   // PostgreSQL: the database's name
+    std::string admin;  // PostgreSQL: the cluster's maintenance database
+
+    // False (with why) when the backend cannot be had here.
+    bool Create(Backend b, std::string& why) {
+        backend = b;
+        dir = TempDir();
+        if (b == Backend::SQLite) {
+            where = dir + "/scores.db";
+            return true;
+        }
+        admin = PgAdminUrl();
+        if (admin.empty()) {
+            why = "no PostgreSQL cluster (set QUELLOR_TEST_PG or run through ctest)";
+            return false;
+        }
+        static std::atomic<int> counter{0};
+        name = "quellor_test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+        if (PgNumber(admin, "CREATE DATABASE " + name) != 0) {
+            why = "cannot create database " + name + " in " + admin;
+            return false;
+        }
+        where = admin.substr(0, admin.rfind('/') + 1) + name;
+        return true;
+    }
+    long long Number(const std::string& sql) const {
+        return backend == Backend::SQLite ? DbNumber(where, sql) : PgNumber(where, sql);
+    }
+    // Every row of the table as "identity|board|name|best|latest", sorted.
+    std::vector<std::string> Table() const {
+        std::vector<std::string> rows;
+        const char sql[] = "SELECT identity, board, name, best, latest FROM scores";
+        auto add = [&rows](const std::string* f) {
+            rows.push_back(f[0] + "|" + f[1] + "|" + f[2] + "|" + f[3] + "|" + f[4]);
+        };
+        std::string f[5];
+        if (backend == Backend::SQLite) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+                    while (sqlite3_step(st) == SQLITE_ROW) {
+                        for (int i = 0; i < 5; ++i) f[i] = (const char*)sqlite3_column_text(st, i);
+                        add(f);
+                    }
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(db);
+        } else {
+            PGconn* conn = PQconnectdb(where.c_str());
+            PGresult* res = PQexec(conn, sql);
+            if (PQresultStatus(res) == PGRES_TUPLES_OK)
+                for (int r = 0; r < PQntuples(res); ++r) {
+                    for (int i = 0; i < 5; ++i) f[i] = PQgetvalue(res, r, i);
+                    add(f);
+                }
+            PQclear(res);
+            PQfinish(conn);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // identity -> best on one board, as stored.
+    std::map<std::string, long long> Bests(int board) const {
+        std::map<std::string, long long> bests;
+        std::string sql = "SELECT identity, best FROM scores WHERE board = " + std::to_string(board);
+        if (backend == Backend::SQLite) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(where.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+                sqlite3_stmt* st = nullptr;
+                if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+                    while (sqlite3_step(st) == SQLITE_ROW)
+                        bests[(const char*)sqlite3_column_text(st, 0)] = sqlite3_column_int64(st, 1);
+                sqlite3_finalize(st);
+            }
+            sqlite3_close(db);
+            return bests;
+        }
+        PGconn* conn = PQconnectdb(where.c_str());
+        PGresult* res = PQexec(conn, sql.c_str());
+        if (PQresultStatus(res) == PGRES_TUPLES_OK)
+            for (int i = 0; i < PQntuples(res); ++i)
+                bests[PQgetvalue(res, i, 0)] = std::atoll(PQgetvalue(res, i, 1));
+        PQclear(res);
+        PQfinish(conn);
+        return bests;
+    }
+    ~TestDb() {
+        if (!name.empty()) PgNumber(admin, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+    }
+};
+
+// Names parameterised cases after the backend: Backends/ScoreServerTest.X/SQLite.
+inline std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info) {
+    return BackendName(info.param);
+}
+
+#define QUELLOR_BACKENDS ::testing::Values(Backend::SQLite, Backend::PostgreSQL), BackendParamName
+
+// Whether a PostgreSQL cluster was promised (by ctest): then not having
+// one fails the test instead of skipping it.
+inline bool PgPromised() { return std::getenv("QUELLOR_TEST_PG") || std::getenv("QUELLOR_TEST_PG_STATE"); }
+
+inline int FreePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, (sockaddr*)&addr, sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, (sockaddr*)&addr, &len);
+    close(fd);
+    return ntohs(addr.sin_port);
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Gives db a fresh database for backend. Without a cluster the PostgreSQL
+// cases are skipped, unless one was promised: then they fail.
+#define QUELLOR_OPEN_DB(db, backend)                                            \
+    do {                                                                        \
+        std::string why_;                                                       \
+        if (!(db).Create((backend), why_)) {                                    \
+            if ((backend) == Backend::SQLite || PgPromised()) FAIL() << why_;   \
+            GTEST_SKIP() << why_;                                               \
+        }                                                                       \
+    } while (0)

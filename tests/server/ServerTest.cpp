@@ -11,17 +11,22 @@
 
 namespace {
 
-class ScoreServerTest : public ::testing::Test {
+// Every case runs once over SQLite and once over PostgreSQL.
+class ScoreServerTest : public ::testing::TestWithParam<Backend> {
 protected:
+    TestDb store;
     std::string dir, db;
     std::unique_ptr<ScoreServer> server;
     std::thread runner;
     FILE* log = nullptr;
     int port = 0;
 
+    void SetUp() override {
+        QUELLOR_OPEN_DB(store, GetParam());
+        dir = store.dir;
+        db = store.where;
+    }
     void Begin(double rate = 0) {
-        dir = TempDir();
-        db = dir + "/scores.db";
         log = std::fopen((dir + "/log.txt").c_str(), "w");
         Launch(rate);
     }
@@ -50,7 +55,6 @@ protected:
             runner.join();
         }
         if (log) std::fclose(log);
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
     std::string Log() {
         std::fflush(log);
@@ -62,7 +66,7 @@ protected:
         std::fclose(f);
         return text;
     }
-    long long Rows() { return DbNumber(db, "SELECT COUNT(*) FROM scores"); }
+    long long Rows() { return store.Number("SELECT COUNT(*) FROM scores"); }
     std::string Submit(const ScoreRecord& r) {
         HttpReply reply = Get(port, SubmitPath(r));
         EXPECT_EQ(reply.status, 200) << reply.raw;
@@ -72,7 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(ScoreServerTest, TheGameClientSubmitsAndReadsTheTopFiveBack) {
+TEST_P(ScoreServerTest, TheGameClientSubmitsAndReadsTheTopFiveBack) {
     Begin();
     // The framework scrambles with the keyword the game sets at launch.
     auto core = std::make_unique<VelkCore>();
@@ -93,7 +97,7 @@ TEST_F(ScoreServerTest, TheGameClientSubmitsAndReadsTheTopFiveBack) {
     EXPECT_NE(Log().find("200 GET /Scores.php?Game=0558&Score="), std::string::npos);
 }
 
-TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
+TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     Begin();
     const std::string good = ScrambledEscaped(FormatScoreRecord(Player("GOOD", "Good", 10)));
     ScoreRecord injected = Player("X", "Evil", 10);
@@ -144,7 +148,7 @@ TEST_F(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     EXPECT_NE(log.find("refused 431"), std::string::npos);
 }
 
-TEST_F(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
+TEST_P(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
     Begin();
     Submit(Player("AAA", "Anna", 500));
     Submit(Player("BBB", "Bert", 700));
@@ -157,7 +161,7 @@ TEST_F(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
     p = Submit(Player("AAA", "Anna", 300, 300));  // a lower best never lowers it
     EXPECT_EQ(Field(p, 7), "Anna        ");
     EXPECT_EQ(Field(p, 8), "500");
-    EXPECT_EQ(DbNumber(db, "SELECT latest FROM scores WHERE identity='AAA' AND board=1"), 300);
+    EXPECT_EQ(store.Number("SELECT latest FROM scores WHERE identity='AAA' AND board=1"), 300);
 
     p = Submit(Player("CCC", "Cleo", 600));  // raised: passes Anna
     EXPECT_EQ(Field(p, 7), "Cleo        ");
@@ -193,7 +197,7 @@ TEST_F(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
         << page.body;
 }
 
-TEST_F(ScoreServerTest, RankingIsTheSameAfterARestart) {
+TEST_P(ScoreServerTest, RankingIsTheSameAfterARestart) {
     Begin();
     Submit(Player("AAA", "Anna", 500));
     Submit(Player("CCC", "Cleo", 500));
@@ -215,7 +219,7 @@ TEST_F(ScoreServerTest, RankingIsTheSameAfterARestart) {
 
 // What a browser makes of the page: headless Chromium loads it and dumps the
 // document it built.
-TEST_F(ScoreServerTest, LeaderboardPageInChromium) {
+TEST_P(ScoreServerTest, LeaderboardPageInChromium) {
     Begin();
     for (int i = 0; i < 12; ++i) Submit(Player("P" + std::to_string(i), "Run-ner " + std::to_string(i), 100 * (i + 1)));
     Submit(Player("SOLO", "Solo", 0, 0, 0, 77));
@@ -248,7 +252,7 @@ TEST_F(ScoreServerTest, LeaderboardPageInChromium) {
     EXPECT_NE(section(3).find(">Solo<"), std::string::npos);
 }
 
-TEST_F(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswered) {
+TEST_P(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswered) {
     Begin(10);
     int ok = 0, limited = 0;
     for (int i = 0; i < 30; ++i) {
@@ -263,16 +267,20 @@ TEST_F(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswer
     EXPECT_NE(Log().find("refused 429 127.0.0.1: too many submissions"), std::string::npos);
 }
 
-TEST_F(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
+TEST_P(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
     Begin();
     Submit(Player("KEEP", "Keeper", 77));
     server->Stop();
     runner.join();
     EXPECT_NE(Log().find("stopped, database closed"), std::string::npos);
     // Closed cleanly: the write-ahead log was folded back into the database.
-    EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
-    EXPECT_EQ(DbNumber(db, "SELECT best FROM scores WHERE identity='KEEP'"), 77);
+    if (GetParam() == Backend::SQLite) {
+        EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
+    }
+    EXPECT_EQ(store.Number("SELECT best FROM scores WHERE identity='KEEP'"), 77);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, QUELLOR_BACKENDS);
 
 TEST(ScoreServerStart, FailsLoudlyOnAnUnusableDatabaseOrPort) {
     std::string dir = TempDir();
@@ -284,6 +292,15 @@ TEST(ScoreServerStart, FailsLoudlyOnAnUnusableDatabaseOrPort) {
     auto bad = std::make_unique<ScoreServer>();
     EXPECT_FALSE(bad->Start(opts));
     EXPECT_NE(bad->error.find("cannot open database"), std::string::npos) << bad->error;
+
+    // A PostgreSQL server that is not there; its password stays out of the
+    // message (which goes to the log).
+    opts.db = "postgresql://quellor:Hunter2@127.0.0.1:" + std::to_string(FreePort()) + "/scores";
+    auto absent = std::make_unique<ScoreServer>();
+    EXPECT_FALSE(absent->Start(opts));
+    EXPECT_NE(absent->error.find("cannot open database postgresql://quellor:***@127.0.0.1:"), std::string::npos)
+        << absent->error;
+    EXPECT_EQ(absent->error.find("Hunter2"), std::string::npos) << absent->error;
 
     opts.db = dir + "/scores.db";
     auto first = std::make_unique<ScoreServer>();
@@ -310,6 +327,6 @@ TEST(ScoreServerStart, AStopDuringStartUpIsNotLost) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     server->Run();  // must come back instead of serving for ever
     stopper.join();
-    EXPECT_EQ(server->book.store.db, nullptr);  // database closed
+    EXPECT_FALSE(server->book.store->IsOpen());  // database closed
     std::system(("rm -rf '" + dir + "'").c_str());
 }

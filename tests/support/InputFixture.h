@@ -55,4 +55,14 @@ protected:
     }
 
     static void Poll(int invertY = 0) { ASys.PollInputB(invertY); }
+
+    // Controller 0 presses these buttons for one update and lets go for
+    // the next; tick runs one update of the screen under test.
+    template <class Tick>
+    static void PadPress(std::initializer_list<int> buttons, Tick tick) {
+        Plug(0, {}, buttons);
+        tick();
+        Plug(0);
+        tick();
+    }
 };

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The front-end screens in the real window, driven by keys and the mouse:
+# the options (a slider by keys, another by the mouse, leaving saves), the
+# key redefinition screen (a capture, the test period, "Save") and the
+# credits (they roll, and a fresh press closes them). What was changed is
+# checked in the settings file the game writes.
+# Screenshots are kept in $SHOTS when it is set.
+set -u
+BUILD=${1:?usage: screens.sh BUILD_DIR}
+BIN="$BUILD/tiny-quellor"
+WORK=$(mktemp -d)
+SHOTS=${SHOTS:-$WORK}
+PID=
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; echo "work: $WORK"; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+[ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
+
+# A home of its own, so that the settings file is this run's.
+cp "$BIN" "$WORK/tiny-quellor"
+ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
+"$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
+PID=$!
+WID=
+for _ in $(seq 1 200); do
+    for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
+        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600" && WID=$w
+    done
+    [ -n "$WID" ] && break
+    sleep 0.05
+done
+[ -n "$WID" ] || fail "no game window"
+
+shot() { import -window "$WID" "$SHOTS/$1.png" 2>/dev/null; }
+# "r g b" of pixel (x, y) of a screenshot.
+pixel() {
+    /usr/bin/convert "$SHOTS/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -1
+}
+# Number of pixels of a screenshot's region WxH+X+Y matching an fx test.
+count() {
+    /usr/bin/convert "$SHOTS/$1.png" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+# Keys are held across a few updates: the game samples them once per update.
+key() { xdotool keydown --window "$WID" "$1"; sleep 0.12; xdotool keyup --window "$WID" "$1"; sleep 0.15; }
+click() {
+    xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05
+    xdotool mousedown 1; sleep 0.12; xdotool mouseup 1; sleep 0.15
+}
+# Settings entry i of the settings file (32-bit little-endian integers).
+setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }
+
+sleep 2.5  # the loader's 70 updates
+
+# ---- Options by keys: Right focuses the options button, Z opens it ----
+key Right
+key z
+sleep 0.3
+shot options
+# The "Back" row is focused: its bar (drawn 8 up and left, lifted to 80
+# from the top by the first updates' scrolling) sits at 392, 72; the
+# corner squares are white.
+read -r r g b < <(pixel options 2 2)
+[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "no corner mark ($r $g $b)"
+rows=$(count options 400x500+200+50 'abs(r-g)+abs(g-b)>0.2')
+[ "$rows" -gt 5000 ] || fail "no coloured option rows ($rows pixels)"
+echo "ok: options open (corner marks, $rows pixels of coloured rows)"
+
+# SFX Volume, two steps down: 7 -> 5.
+key Down
+key Left
+key Left
+shot options_sfx
+# ---- The redefinition screen: "Controller" is six rows further down ----
+for _ in 1 2 3 4 5 6; do key Down; done
+key z
+sleep 0.3
+shot redefine
+# The controller's body is grey 170 around (400, 483).
+read -r r g b < <(pixel redefine 400 500)
+[ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ] || fail "no controller body ($r $g $b)"
+echo "ok: redefinition screen shows the controller"
+
+# Left Shoulder (row 0, column 0) is selected: bind P to it.
+key z
+sleep 0.1
+shot capture
+prompt=$(count capture 500x120+150+220 'r>0.9&&g>0.9&&b>0.9')
+[ "$prompt" -gt 300 ] || fail "no capture prompt ($prompt white pixels)"
+sleep 0.2
+key p
+sleep 0.2
+grep -q "Button Caught 80" "$WORK/game.out" || fail "P was not caught"
+shot bound
+echo "ok: captured P for the left shoulder"
+
+# "Test" (Up once): six seconds with a countdown at the centre.
+key Up
+key z
+sleep 0.5
+shot testing
+digit=$(count testing 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')
+[ "$digit" -gt 40 ] || fail "no countdown in the test period ($digit red pixels)"
+# Six seconds of updates: wait for the countdown to go (longer on a busy
+# machine, where updates come late).
+for i in $(seq 1 60); do
+    sleep 0.5
+    shot testing_end
+    [ "$(count testing_end 80x80+360+260 'r>0.9&&g<0.5&&b<0.5')" -lt 10 ] && break
+done
+[ "$i" -ge 10 ] || fail "the test period ended after only $i half seconds"
+key Up  # "Save"
+key z
+sleep 0.3
+shot back_in_options
+[ "$(setting 0)" = 5 ] || fail "SFX Volume not saved by Save (entry 0 = $(setting 0))"
+# Bindings follow the 100 entries: action 14, newest slot 63.
+[ "$(setting $((100 + 14 * 64 + 63)))" = 80 ] || fail "P not saved for the left shoulder"
+echo "ok: Save stored SFX Volume 5 and the new binding, back in the options"
+key Escape
+sleep 0.3
+
+# ---- Options by mouse, opened afresh from the title row (its focus is
+# still on options): Music Volume (row 2) lies at 308; the first click
+# focuses it, the next on a mark sets the value ----
+key z
+sleep 0.3
+click 400 308
+w=$(echo "320/11" | bc -l)
+x=$(printf '%.0f' "$(echo "392 - 160 + $w + 3 * $w" | bc -l)")
+click "$x" 300
+shot options_mouse
+key Escape
+sleep 0.3
+[ "$(setting 1)" = 3 ] || fail "Music Volume not set by the mouse and saved by Escape (entry 1 = $(setting 1))"
+echo "ok: Music Volume 3 by mouse, saved on Escape"
+
+# ---- Credits: from options (the title row's focus) Left three times ----
+key Left
+key Left
+key Left
+key z
+sleep 2.5
+shot credits1
+sleep 0.5
+shot credits2
+changed=$(compare -metric AE "$SHOTS/credits1.png" "$SHOTS/credits2.png" null: 2>&1 | cut -d' ' -f1)
+[ "${changed%%.*}" -gt 2000 ] || fail "the credits do not move ($changed pixels changed)"
+info=$(count credits2 200x60+590+530 'r>0.9&&g>0.9&&b>0.9')
+[ "$info" -gt 100 ] || fail "no information lines ($info white pixels)"
+echo "ok: credits roll ($changed pixels changed in 0.5 s)"
+key z
+sleep 0.3
+shot title_again
+logo=$(count title_again 800x200+0+0 'r+g+b>1.5')
+[ "$logo" -gt 2000 ] || fail "not back on the title menu"
+echo "ok: a fresh press closed the credits"
+
+xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
+for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
+wait "$PID"; rc=$?; PID=
+[ "$rc" -eq 0 ] || fail "exit code $rc"
+echo "ok: quit with F4"

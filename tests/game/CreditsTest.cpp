@@ -1,0 +1,207 @@
+// The credits: the default table, the roll and its restart, the lens and
+// fade around the centre, closing, and the information lines.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "DrawnText.h"
+#include "InputFixture.h"
+#include "MyGame.h"
+#include "Render.h"
+
+namespace {
+
+constexpr int kRight = 262, kReturn = 257, kEscape = 256, kBackspace = 259, kZ = 90, kX = 88;
+
+class Credits : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        ThisGame.KeyDefaults();
+        ThisGame.AddDefaultCredits();
+        ThisGame.vscrWide = 800;
+        ThisGame.vscrHigh = 600;
+        ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
+        ThisGame.Overlay = 2;
+        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
+        Feed.focused = 1;
+        ViewScale = 2.0f / 800;
+        rw2 = 400;
+        rh2 = 300;
+        LoadTestFont();
+    }
+    void TearDown() override {
+        ThisGame.AddDefaultCredits();
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
+
+    // One update of the credits screen alone.
+    static void Tick(std::initializer_list<int> keys = {}, bool mouse = false) {
+        Hold(keys);
+        Feed.mouse[0] = mouse ? 1 : 0;
+        Feed.cursorX = 400;
+        Feed.cursorY = 300;
+        ThisGame.PollInput(0);
+        ThisGame.LastMouseDown = ThisGame.mdall();
+        ASys.DrawTo = 0;
+        ThisGame.Credits();
+    }
+    // The credit lines drawn in the last update (the information lines
+    // are drawn at size 0.75, the credit lines at 1.4).
+    static std::vector<DrawnText> LinesDrawn() {
+        std::vector<DrawnText> lines;
+        for (const DrawnText& t : TextsDrawn())
+            if (t.size > 1.0 / ViewScale) lines.push_back(t);
+        return lines;
+    }
+};
+
+TEST_F(Credits, DefaultTableIsSevenBlocksEndingInSeparators) {
+    ASSERT_EQ(ThisGame.CreditCount, 71);  // 72 lines
+    const char* headings[] = {"Coded In", "Graphics", "Font", "Audio", "Music", "Special Thanks"};
+    std::vector<int> at;
+    int separators = 0;
+    for (int i = 0; i <= ThisGame.CreditCount; ++i) {
+        const std::string& line = ThisGame.CreditText[i];
+        if (line == "-=-=-") separators++;
+        for (const char* h : headings)
+            if (line == h) at.push_back(i);
+    }
+    ASSERT_EQ(at.size(), 6u);  // each heading once, in this order
+    for (size_t k = 0; k < at.size(); ++k) {
+        EXPECT_EQ(ThisGame.CreditText[at[k]], headings[k]);
+        if (k > 0) {
+            EXPECT_LT(at[k - 1], at[k]);
+        }
+        // The opening block and every section end in a separator.
+        EXPECT_EQ(ThisGame.CreditText[at[k] - 1], "-=-=-") << headings[k];
+    }
+    EXPECT_EQ(ThisGame.CreditText[ThisGame.CreditCount], "-=-=-");
+    EXPECT_EQ(separators, 7);
+    EXPECT_EQ(ThisGame.CreditScroll, 0);
+}
+
+TEST_F(Credits, RollRestartsAfter3792UpdatesOrAThirdWithADirectionHeld) {
+    struct Case {
+        std::initializer_list<int> keys;
+        int updates;
+    } cases[] = {{{}, 3792}, {{kRight}, 1264}};
+    for (const Case& c : cases) {
+        ThisGame.AddDefaultCredits();
+        for (int i = 0; i < c.updates; ++i) Tick(c.keys);
+        EXPECT_EQ(ThisGame.CreditScroll, -2844) << c.updates;
+        // The last line sits 144 above the centre: nothing shows.
+        EXPECT_TRUE(LinesDrawn().empty()) << c.updates;
+        Tick(c.keys);
+        EXPECT_EQ(ThisGame.CreditScroll, 0) << c.updates;
+        // The first line starts 144 below the centre: nothing shows yet.
+        EXPECT_TRUE(LinesDrawn().empty()) << c.updates;
+    }
+    for (int i = 0; i < 200; ++i) Tick();
+    EXPECT_FALSE(LinesDrawn().empty());
+    EXPECT_EQ(ThisGame.Overlay, 2);  // a direction only rolls, it never closes
+}
+
+TEST_F(Credits, LinesStretchAndFadeAroundTheCentre) {
+    // Line i placed at height y of the list (0 the centre) after this
+    // update's roll; where it is drawn (centre-relative) and how opaque.
+    struct Case {
+        int line;
+        float y;
+        bool shown;
+        double drawnY, alpha;
+    } cases[] = {
+        {0, 0, true, 0, 255},                        // at the centre: H / 2, opaque
+        {3, 36, true, 36, 255},                      // within 50: moves at the roll speed
+        {2, 72, true, 2 * 0.72 * 72, 255},           // farther out: stretched
+        {3, 108, true, 2 * 1.08 * 108, 255 * 0.57},  // and fading: 3 - 0.0225 x 108
+        {2, -100, true, -200, 255 * 0.75},
+        {3, 134, false, 0, 0},                       // gone
+        {2, -134, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ThisGame.CreditScroll = c.y - (c.line + 4) * 36 + 0.75f;
+        Tick();
+        bool seen = false;
+        for (const DrawnText& t : LinesDrawn()) {
+            if (t.text != ThisGame.CreditText[c.line]) continue;
+            seen = true;
+            EXPECT_NEAR(t.y, c.drawnY, 1e-2) << c.line << " at " << c.y;
+            EXPECT_NEAR(t.alpha, c.alpha, 0.6) << c.line << " at " << c.y;
+        }
+        EXPECT_EQ(seen, c.shown) << c.line << " at " << c.y;
+    }
+}
+
+TEST_F(Credits, TheOpeningInputDoesNotCloseItAPressAfterwardsDoes) {
+    struct Case {
+        const char* how;
+        std::initializer_list<int> keys;
+        bool mouse;
+    } cases[] = {
+        {"Return", {kReturn}, false}, {"Escape", {kEscape}, false}, {"Backspace", {kBackspace}, false},
+        {"Button 1", {kZ}, false},    {"Button 2", {kX}, false},    {"touch", {}, true},
+    };
+    for (const Case& c : cases) {
+        ThisGame.Overlay = 2;
+        ThisGame.LockKeys();  // as the title menu opens it
+        for (int i = 0; i < 3; ++i) Tick(c.keys, c.mouse);
+        EXPECT_EQ(ThisGame.Overlay, 2) << c.how;
+        Tick();
+        const float roll = ThisGame.CreditScroll;
+        Tick(c.keys, c.mouse);
+        EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
+        EXPECT_EQ(ThisGame.CreditScroll, roll - 0.75f) << c.how;  // the roll stays
+        Tick();
+    }
+}
+
+TEST_F(Credits, AControllerButtonClosesThemOnceLetGo) {
+    PlugEngaged(0);
+    ThisGame.LockKeys();
+    Plug(0, {}, {7});  // start, held from the title menu
+    Tick();
+    Tick();
+    EXPECT_EQ(ThisGame.Overlay, 2);
+    Plug(0);
+    Tick();
+    Plug(0, {}, {7});
+    Tick();
+    EXPECT_EQ(ThisGame.Overlay, 0);
+    Feed.pad[0] = InputPad{};
+}
+
+TEST_F(Credits, EmptyTableDrawsOnlyThePatternAndTheInformation) {
+    ThisGame.CreditCount = -1;
+    ThisGame.Settings[100] = 12;
+    ThisGame.RealW = 1024;
+    ThisGame.RealH = 768;
+    Tick();
+    std::vector<std::string> texts;
+    for (const DrawnText& t : TextsDrawn()) texts.push_back(t.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Plays 12", "Real 1024x768", "Virtual 800x600"}));
+    int lines = 0;
+    for (int i = 0; i < ASys.DrawTo; ++i)
+        if (ASys.Draw[i * 30] == 2) lines++;
+    EXPECT_EQ(lines, 40);
+    // With no lines the roll restarts after 7 x 36 pixels.
+    ThisGame.CreditScroll = -252;
+    Tick();
+    EXPECT_EQ(ThisGame.CreditScroll, 0);
+}
+
+TEST_F(Credits, AFullTableDropsFurtherLines) {
+    ThisGame.CreditCount = -1;
+    for (int i = 0; i < 1030; ++i) ThisGame.AddCredits("line " + std::to_string(i));
+    EXPECT_EQ(ThisGame.CreditCount, 1023);
+    EXPECT_EQ(ThisGame.CreditText[1023], "line 1023");
+}
+
+}  // namespace

@@ -1,0 +1,397 @@
+// The options screen: cursor and scrolling, sliders, toggles and action
+// rows by keys and by pointer, the ways to leave it, and the debug line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "DrawnText.h"
+#include "InputFixture.h"
+#include "MyGame.h"
+#include "Render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
+constexpr int kReturn = 257, kEscape = 256, kBackspace = 259, kX = 88, kZ = 90, kF1 = 290;
+
+// Rows, counting rows only.
+constexpr int kBackRow = 0, kSfxRow = 1, kMusicRow = 2, kNameRow = 3, kMotionRow = 5, kControllerRow = 7,
+              kInvertRow = 8, kDebugRow = 9, kRows = 10;
+
+// Heights of the rows once the list has settled: rows take 86, headings 56,
+// from 64; the first update scrolls by 16 to bring the focused "Back" row
+// 80 pixels down.
+constexpr float kSfxY = 206 + 16, kMusicY = 292 + 16, kMotionY = 662 + 16;
+
+class Options : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        char tmpl[] = "/tmp/quellor-options-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::strcpy(ThisGame.home, dir.c_str());
+        ThisGame.GameNum = 558;
+        ThisGame.SetTitle("Tiny Quellor");
+        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
+        ThisGame.Settings[0] = 7;
+        ThisGame.Settings[1] = 7;
+        ThisGame.Settings[101] = 2;
+        ThisGame.KeyDefaults();
+        ThisGame.vscrWide = 800;
+        ThisGame.vscrHigh = 600;
+        ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
+        ThisGame.MenuState = 0;
+        ThisGame.Overlay = 1;
+        ThisGame.OptCursor = 0;
+        ThisGame.OptScroll = 0;
+        ThisGame.DebugMode = 0;
+        ThisGame.HasOnlineScores = 0;
+        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
+        Feed.focused = 1;
+        ViewScale = 2.0f / 800;
+        rw2 = 400;
+        rh2 = 300;
+        Tick({});
+        ASSERT_EQ(ThisGame.OptScroll, 16);
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
+
+    // One update of the game with exactly these keys down and the mouse as
+    // given: the real poll (hot keys included), then the overlay dispatch.
+    static void Tick(std::initializer_list<int> keys, bool mouse = false, double x = 0, double y = 0) {
+        Hold(keys);
+        Feed.mouse[0] = mouse ? 1 : 0;
+        Feed.cursorX = x;
+        Feed.cursorY = y;
+        ThisGame.PollInput(ThisGame.Settings[10]);
+        ThisGame.LastMouseDown = ThisGame.mdall();
+        ASys.DrawTo = 0;
+        ThisGame.LoopTarget();
+    }
+    // A key pressed once: down for an update, then up for one.
+    static void Press(int key) {
+        Tick({key});
+        Tick({});
+    }
+    static void Tap(double x, double y) {
+        Tick({}, true, x, y);
+        Tick({}, false, x, y);
+    }
+    static void CursorTo(int row) {
+        for (int i = 0; i < 20 && ThisGame.OptCursor < row; ++i) Press(kDown);
+        for (int i = 0; i < 20 && ThisGame.OptCursor > row; ++i) Press(kUp);
+        ASSERT_EQ(ThisGame.OptCursor, row);
+    }
+    bool SettingsSaved() const { return fs::exists(dir + "/Settings.sav"); }
+
+    std::string dir;
+};
+
+TEST_F(Options, CursorStopsAtBothEnds) {
+    Press(kUp);
+    EXPECT_EQ(ThisGame.OptCursor, 0);
+    EXPECT_EQ(ThisGame.OptCount, kRows);
+    for (int i = 0; i < kRows + 3; ++i) Press(kDown);
+    EXPECT_EQ(ThisGame.OptCursor, kRows - 1);
+    // Held, the cursor moves once.
+    CursorTo(kSfxRow);
+    for (int i = 0; i < 5; ++i) Tick({kDown});
+    EXPECT_EQ(ThisGame.OptCursor, kSfxRow + 1);
+}
+
+TEST_F(Options, SliderConfirmMutesAndRestoresFull) {
+    CursorTo(kSfxRow);
+    // Return, Button 1's other keys and Button 2 all confirm.
+    struct Step {
+        int key;
+        int after;
+    } steps[] = {{kReturn, 0}, {kReturn, 10}, {kX, 0}, {kZ, 10}, {kZ, 0}};
+    for (const Step& s : steps) {
+        Tick({s.key});
+        Tick({s.key});  // held: one switch only
+        EXPECT_EQ(ThisGame.Settings[0], s.after) << s.key;
+        Tick({});
+    }
+    EXPECT_EQ(ThisGame.Settings[1], 7);  // the other slider untouched
+}
+
+TEST_F(Options, SliderStepsWithLeftAndRightWithinItsRange) {
+    CursorTo(kMusicRow);
+    Tick({kLeft});
+    Tick({kLeft});  // held: one step
+    EXPECT_EQ(ThisGame.Settings[1], 6);
+    Tick({});
+    ThisGame.Settings[1] = 0;
+    Press(kLeft);
+    EXPECT_EQ(ThisGame.Settings[1], 0);
+    EXPECT_EQ(ThisGame.KeyLock[5], 0);  // nothing happened, nothing to release
+    ThisGame.Settings[1] = 10;
+    Press(kRight);
+    EXPECT_EQ(ThisGame.Settings[1], 10);
+    ThisGame.Settings[1] = 9;
+    Press(kRight);
+    EXPECT_EQ(ThisGame.Settings[1], 10);
+    // A value a settings file brought from outside the range is put back on
+    // the bar.
+    ThisGame.Settings[1] = 55;
+    Tick({});
+    EXPECT_EQ(ThisGame.Settings[1], 10);
+    ThisGame.Settings[1] = -4;
+    Tick({});
+    EXPECT_EQ(ThisGame.Settings[1], 0);
+}
+
+TEST_F(Options, TogglesFlipTheirSettings) {
+    struct Case {
+        int row;
+        int entry;
+        const char* shown0;
+        const char* shown1;
+    } cases[] = {
+        {kMotionRow, 23, "Normal", "Less Motion"},
+        {kInvertRow, 10, "Normal", "Inverted"},
+        {kDebugRow, 22, "Off", "On"},
+    };
+    LoadTestFont();
+    ThisGame.vscrHigh = 1400;  // every row in view: no scrolling
+    for (const Case& c : cases) {
+        CursorTo(c.row);
+        Tick({});
+        EXPECT_TRUE(Drew(c.shown0)) << c.row;
+        Tick({kReturn});
+        Tick({kReturn});
+        EXPECT_EQ(ThisGame.Settings[c.entry], 1) << c.row;
+        Tick({});
+        EXPECT_TRUE(Drew(c.shown1)) << c.row;
+        Press(kX);
+        EXPECT_EQ(ThisGame.Settings[c.entry], 0) << c.row;
+    }
+    EXPECT_EQ(ThisGame.Overlay, 1);
+}
+
+TEST_F(Options, DebugStatsRowSetsTheLineAtOnceAndF1LeavesTheSetting) {
+    ThisGame.vscrHigh = 1400;
+    CursorTo(kDebugRow);
+    Press(kReturn);
+    EXPECT_EQ(ThisGame.Settings[22], 1);
+    EXPECT_EQ(ThisGame.DebugMode, 1);
+    Press(kEscape);
+    ASSERT_EQ(ThisGame.Overlay, 0);
+
+    // On the title menu F1 hides the line; the setting keeps its value ...
+    Press(kF1);
+    EXPECT_EQ(ThisGame.DebugMode, 0);
+    EXPECT_EQ(ThisGame.Settings[22], 1);
+    // ... until the options are opened from the title row again.
+    ThisGame.MenuSel = 1;
+    Press(kZ);
+    ASSERT_EQ(ThisGame.Overlay, 1);
+    EXPECT_EQ(ThisGame.Settings[22], 0);
+    EXPECT_EQ(ThisGame.OptCursor, 0);
+}
+
+TEST_F(Options, FocusedRowScrollsIntoViewOnAShortWindow) {
+    ThisGame.vscrHigh = 300;
+    auto settle = [](std::vector<int>& steps) {
+        for (int i = 0; i < 200; ++i) {
+            const int before = ThisGame.OptScroll;
+            Tick({});
+            const int step = ThisGame.OptScroll - before;
+            if (step == 0) return;
+            steps.push_back(step);
+        }
+    };
+    std::vector<int> steps;
+    for (int row = 1; row < kRows; ++row) {
+        Press(kDown);
+        settle(steps);
+        // The focused bar is drawn 8 above its layout height.
+        const int y = ThisGame.OptCursorY + 8;
+        EXPECT_GE(y, 80) << row;
+        EXPECT_LE(y, 300 - 80) << row;
+    }
+    EXPECT_LT(ThisGame.OptScroll, -700);
+    for (int s : steps) EXPECT_EQ(s, -16);
+    steps.clear();
+    CursorTo(kBackRow);
+    settle(steps);
+    EXPECT_GE(ThisGame.OptCursorY + 8, 80);
+    for (int s : steps) EXPECT_EQ(s, 16);
+}
+
+TEST_F(Options, PointerFocusesFirstActsSecond) {
+    ThisGame.vscrHigh = 1400;
+    Tap(400, kMotionY);
+    EXPECT_EQ(ThisGame.OptCursor, kMotionRow);
+    EXPECT_EQ(ThisGame.Settings[23], 0);
+    // The focused bar is drawn 8 up and left; a second tap there toggles,
+    // and holding the pointer does not toggle again.
+    Tick({}, true, 392, kMotionY - 8);
+    Tick({}, true, 392, kMotionY - 8);
+    EXPECT_EQ(ThisGame.Settings[23], 1);
+    Tick({}, false, 392, kMotionY - 8);
+    // Tapping outside every row changes nothing.
+    Tap(60, 30);
+    EXPECT_EQ(ThisGame.OptCursor, kMotionRow);
+    EXPECT_EQ(ThisGame.Settings[23], 1);
+}
+
+TEST_F(Options, PointerOnTheMarksSetsAndDragsTheSlider) {
+    Tap(400, kMusicY);  // focus only
+    ASSERT_EQ(ThisGame.OptCursor, kMusicRow);
+    EXPECT_EQ(ThisGame.Settings[1], 7);
+    // Marks sit w = 320 / 11 apart from the bar's centre - 160 + w, the bar
+    // drawn at 392 while focused.
+    const float w = 320.0f / 11, y = kMusicY - 8;
+    auto mark = [w](int k) { return 392 - 160 + w + k * w; };
+    Tick({}, true, mark(3), y);
+    EXPECT_EQ(ThisGame.Settings[1], 3);
+    for (int k = 4; k <= 9; ++k) Tick({}, true, mark(k), y);  // dragged along the bar
+    EXPECT_EQ(ThisGame.Settings[1], 9);
+    Tick({}, false, mark(9), y);
+    // On a row that is not focused the marks do nothing: the tap focuses.
+    Tap(mark(0), kSfxY);
+    EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
+    EXPECT_EQ(ThisGame.Settings[0], 7);
+}
+
+TEST_F(Options, DraggingElsewhereScrollsTheList) {
+    // A row in the middle is focused, so that auto-scroll stays out of it.
+    CursorTo(kMusicRow);
+    const int before = ThisGame.OptScroll;
+    Tick({}, true, 700, 500);
+    for (int y = 490; y >= 400; y -= 10) Tick({}, true, 700, y);
+    EXPECT_EQ(ThisGame.OptScroll - before, -100);
+    Tick({}, false, 700, 400);
+    EXPECT_EQ(ThisGame.KeyLock[2], 0);  // released: rows answer again
+    EXPECT_EQ(ThisGame.OptCursor, kMusicRow);
+}
+
+TEST_F(Options, EveryWayOutSavesAndOnlyBackSelectSendsTheScores) {
+    struct Case {
+        const char* how;
+        int key;
+        bool sends;
+    } cases[] = {
+        {"Back row", kReturn, false},
+        {"Back/Select", kBackspace, true},
+        {"Escape", kEscape, false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        ThisGame.Settings[0] = 3;
+        ThisGame.HasOnlineScores = 1;  // the score exchange clears it first thing
+        Tick({c.key});
+        EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
+        ASSERT_TRUE(SettingsSaved()) << c.how;
+        EXPECT_EQ(ThisGame.HasOnlineScores, c.sends ? 0 : 1) << c.how;
+        // The key that closed the screen is locked for the screen below.
+        EXPECT_EQ(ThisGame.KeyLock[10], 1) << c.how;
+    }
+}
+
+TEST_F(Options, AControllerDrivesTheList) {
+    ThisGame.MixJoy = 1;  // as the framework starts
+    PlugEngaged(0);
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    pad({12});  // d-pad down
+    EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
+    pad({0});  // Button 1: the mute switch
+    EXPECT_EQ(ThisGame.Settings[0], 0);
+    pad({11});  // d-pad right
+    EXPECT_EQ(ThisGame.Settings[0], 1);
+    pad({6});  // back: leaves and saves
+    EXPECT_EQ(ThisGame.Overlay, 0);
+    EXPECT_TRUE(SettingsSaved());
+    Feed.pad[0] = InputPad{};
+    ThisGame.MixJoy = 0;
+}
+
+TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
+    // From the pause menu, Start (Escape) on the options button; from name
+    // entry, Escape back to the options. Both arrive with Escape held.
+    struct Case {
+        const char* from;
+        int gameMode, paused, overlay, pauseSel;
+    } cases[] = {{"pause menu", 10, 1, 0, 2}, {"name entry", 0, 0, 4, 0}};
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        ThisGame.GameMode = c.gameMode;
+        ThisGame.Paused = c.paused;
+        ThisGame.Overlay = c.overlay;
+        ThisGame.PauseSel = c.pauseSel;
+        ThisGame.NameButtonLatch = 0;
+        Tick({kEscape});
+        ASSERT_EQ(ThisGame.Overlay, 1) << c.from;
+        for (int i = 0; i < 5; ++i) Tick({kEscape});
+        EXPECT_EQ(ThisGame.Overlay, 1) << c.from;
+        Tick({});
+        Press(kEscape);  // let go and pressed again: leaves
+        EXPECT_EQ(ThisGame.Overlay, 0) << c.from;
+        EXPECT_EQ(ThisGame.Paused, c.paused) << c.from;
+    }
+    ThisGame.GameMode = 0;
+    ThisGame.Paused = 0;
+}
+
+TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
+    ThisGame.vscrHigh = 1400;
+    CursorTo(kNameRow);
+    Press(kReturn);
+    EXPECT_EQ(ThisGame.Overlay, 4);
+    EXPECT_EQ(ThisGame.OptCursor, 0);
+    EXPECT_TRUE(SettingsSaved());
+
+    TearDown();
+    SetUp();
+    ThisGame.vscrHigh = 1400;
+    ThisGame.RedefState = 2;
+    ThisGame.RedefRow = 3;
+    CursorTo(kControllerRow);
+    // Return opens the screen; held on, it does not start a capture there.
+    for (int i = 0; i < 4; ++i) Tick({kReturn});
+    EXPECT_EQ(ThisGame.Overlay, 3);
+    EXPECT_EQ(ThisGame.RedefState, 0);
+    EXPECT_EQ(ThisGame.RedefRow, 3);  // the selection stays between visits
+    EXPECT_TRUE(SettingsSaved());
+    Tick({});
+    Tick({kReturn});
+    EXPECT_EQ(ThisGame.RedefState, 2);  // pressed again, it does
+}
+
+TEST_F(Options, NameRowShowsTheNameAndCornersAreMarked) {
+    LoadTestFont();
+    Tick({});
+    EXPECT_TRUE(Drew("Enter Your Name"));
+    EXPECT_TRUE(Drew("SFX Volume"));
+    EXPECT_TRUE(Drew("Sound"));
+    // The four 8 x 8 corner squares, last of the frame.
+    std::vector<std::pair<double, double>> corners;
+    for (int i = 0; i < ASys.DrawTo; ++i) {
+        const double* r = &ASys.Draw[i * 30];
+        if (r[0] == 1 && r[3] == 8) corners.push_back({r[1] + 400, r[2] + 300});
+    }
+    ASSERT_EQ(corners.size(), 4u);
+    EXPECT_EQ(corners[0], std::make_pair(0.0, 0.0));
+    EXPECT_EQ(corners[1], std::make_pair(0.0, 600.0));
+    EXPECT_EQ(corners[2], std::make_pair(800.0, 0.0));
+    EXPECT_EQ(corners[3], std::make_pair(800.0, 600.0));
+}
+
+}  // namespace

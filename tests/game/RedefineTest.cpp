@@ -1,0 +1,351 @@
+// The key redefinition screen: moving over the controller, capturing an
+// input for an action, the test period, leaving by "Save", and settings
+// changed on the options and redefinition screens surviving a restart.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DrawnText.h"
+#include "InputFixture.h"
+#include "MyGame.h"
+#include "Render.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
+constexpr int kReturn = 257, kEscape = 256, kZ = 90, kX = 88, kQ = 81, kP = 80;
+
+class Redefine : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        char tmpl[] = "/tmp/quellor-redefine-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        std::strcpy(ThisGame.home, dir.c_str());
+        ThisGame.GameNum = 558;
+        ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+        ThisGame.SetTitle("Tiny Quellor");
+        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
+        ThisGame.Settings[0] = 7;
+        ThisGame.Settings[1] = 7;
+        ThisGame.Settings[101] = 2;
+        ThisGame.KeyDefaults();
+        ThisGame.vscrWide = 800;
+        ThisGame.vscrHigh = 600;
+        ThisGame.GameMode = 0;
+        ThisGame.EndState = 0;  // no end-of-play banner locking the keys
+        ThisGame.EndTime = 0;
+        ThisGame.Paused = 0;
+        ThisGame.Overlay = 3;
+        ThisGame.RedefRow = 0;
+        ThisGame.RedefCol = 0;
+        ThisGame.RedefState = 0;
+        ThisGame.RedefLock = -1;
+        ThisGame.RedefTimeout = 0;
+        ThisGame.RedefTest = 0;
+        ThisGame.RedefLatch = 0;
+        ThisGame.OptCursor = 0;
+        ThisGame.OptScroll = 0;
+        for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
+        Feed.focused = 1;
+        ViewScale = 2.0f / 800;
+        rw2 = 400;
+        rh2 = 300;
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        LeaveQuietly();
+        ThisGame.Overlay = 0;
+    }
+
+    static void Tick(std::initializer_list<int> keys) {
+        Hold(keys);
+        ThisGame.PollInput(ThisGame.Settings[10]);
+        ThisGame.LastMouseDown = ThisGame.mdall();
+        ASys.DrawTo = 0;
+        ThisGame.LoopTarget();
+    }
+    static void Press(int key) {
+        Tick({key});
+        Tick({});
+    }
+    static void Select(int row, int col) {
+        ThisGame.RedefRow = row;
+        ThisGame.RedefCol = col;
+    }
+    // The codes bound to an action, newest first.
+    static std::vector<int> Bindings(int action) {
+        std::vector<int> codes;
+        for (int slot = 63; slot >= 0; --slot)
+            if (ThisGame.KeyValue(action, slot) > 0) codes.push_back(ThisGame.KeyValue(action, slot));
+        return codes;
+    }
+    static bool Bound(int action, int code) {
+        for (int c : Bindings(action))
+            if (c == code) return true;
+        return false;
+    }
+
+    std::string dir;
+};
+
+TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
+    struct Step {
+        int key;
+        int row, col, entry;
+    };
+    const Step path[] = {
+        {kUp, -1, 0, -1},    // row 0 -> "Test"
+        {kUp, -2, 0, -2},    // "Save"
+        {kUp, 4, 0, 9},      // wraps to Back/Select
+        {kRight, 4, 1, 8},   // Start
+        {kDown, -2, 0, -2},  // wraps to "Save", one column only
+        {kDown, -1, 0, -1},
+        {kDown, 0, 0, 14},
+        {kDown, 1, 0, 0},
+        {kDown, 2, 0, 3},
+        {kRight, 2, 1, 1},
+        {kRight, 2, 2, 12},
+        {kRight, 2, 3, 11},
+        {kRight, 2, 3, 11},  // stops at the row's end
+        {kUp, 1, 1, 13},     // clamped to the shorter row
+        {kUp, 0, 1, 15},
+        {kLeft, 0, 0, 14},
+        {kLeft, 0, 0, 14},
+    };
+    for (const Step& s : path) {
+        Tick({s.key});
+        Tick({s.key});  // held: one step only
+        Tick({});
+        EXPECT_EQ(ThisGame.RedefRow, s.row) << s.key;
+        EXPECT_EQ(ThisGame.RedefCol, s.col) << s.key;
+        EXPECT_EQ(ThisGame.RedefSelected(), s.entry) << s.key;
+    }
+    EXPECT_EQ(ThisGame.Overlay, 3);
+}
+
+TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
+    Select(1, 0);  // Up
+    testing::internal::CaptureStdout();
+    Tick({kReturn});
+    ASSERT_EQ(ThisGame.RedefState, 2);
+    for (int i = 0; i < 5; ++i) Tick({kReturn});
+    EXPECT_EQ(ThisGame.RedefState, 2);
+    EXPECT_TRUE(Bound(10, kReturn));
+    // Another key pressed while Return is still held is taken.
+    Tick({kReturn, kQ});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 81\n");
+    EXPECT_EQ(ThisGame.RedefState, 0);
+    EXPECT_EQ(Bindings(0).front(), kQ);
+    EXPECT_TRUE(Bound(10, kReturn));
+
+    // Released and pressed again, the opening key itself is taken.
+    Tick({});
+    Select(2, 0);  // Left
+    Tick({kReturn});
+    Tick({kReturn});
+    Tick({kReturn});
+    Tick({});
+    ASSERT_EQ(ThisGame.RedefState, 2);
+    testing::internal::CaptureStdout();
+    Tick({kReturn});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 257\n");
+    EXPECT_EQ(Bindings(3).front(), kReturn);
+    EXPECT_FALSE(Bound(10, kReturn));  // moved, not copied
+}
+
+TEST_F(Redefine, BindingAKeyUsedElsewhereMovesItInTheLists) {
+    LoadTestFont();
+    Select(3, 1);  // Button 1
+    Press(kZ);
+    ASSERT_EQ(ThisGame.RedefState, 2);
+    Tick({});
+    Tick({});
+    Tick({kX});  // X belonged to Button 2
+    EXPECT_TRUE(Bound(10, kX));
+    EXPECT_FALSE(Bound(11, kX));
+    // The list shows the newest binding lowest, at the controller's height
+    // less 128 (600 - 112 - 128 = 360).
+    Tick({});
+    bool lowest = false;
+    for (const DrawnText& t : TextsDrawn())
+        if (t.text == "[ X ]") lowest = t.y + 300 == 360;
+    EXPECT_TRUE(lowest);
+    Select(2, 3);  // Button 2
+    Tick({});
+    EXPECT_FALSE(Drew("[ X ]"));
+    EXPECT_TRUE(Drew("[ L ]"));
+}
+
+TEST_F(Redefine, CaptureGivesUpAfter360Updates) {
+    LoadTestFont();
+    Select(0, 1);  // Right Shoulder
+    const std::vector<int> before = Bindings(15);
+    Press(kZ);
+    EXPECT_TRUE(Drew("Hit button for"));
+    EXPECT_TRUE(Drew("Right Shoulder"));
+    int updates = 1;  // the release of Z above
+    while (ThisGame.RedefState == 2 && updates < 1000) {
+        Tick({});
+        updates++;
+    }
+    EXPECT_EQ(updates, 360);
+    EXPECT_EQ(Bindings(15), before);
+    EXPECT_EQ(ThisGame.RedefTimeout, 0);
+    // Browsing again.
+    Press(kDown);
+    EXPECT_EQ(ThisGame.RedefRow, 1);
+}
+
+TEST_F(Redefine, TestPeriodCountsDownShowsPressesAndHoldsTheSelection) {
+    LoadTestFont();
+    Select(-1, 0);
+    Press(kZ);
+    ASSERT_GT(ThisGame.RedefTest, 0);
+    // The countdown is the size-2 number at the screen's centre.
+    std::vector<std::string> shown;
+    int updates = 0;
+    bool grew = false;
+    while (ThisGame.RedefTest > 0 && updates < 1000) {
+        Tick({updates % 2 ? kDown : kRight});
+        updates++;
+        for (const DrawnText& t : TextsDrawn())
+            if (t.y == 0 && (shown.empty() || shown.back() != t.text)) shown.push_back(t.text);
+        // Right held shows on the pad: its square at 40 right of the pad's
+        // centre (250, 488) is drawn 50 wide instead of 40.
+        for (int i = 0; i < ASys.DrawTo; ++i) {
+            const double* r = &ASys.Draw[i * 30];
+            if (r[0] == 1 && r[1] + 400 == 290 && r[2] + 300 == 488 && r[3] == 50) grew = true;
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
+    EXPECT_GE(updates, 355);
+    EXPECT_LE(updates, 360);
+    EXPECT_TRUE(grew);
+    EXPECT_EQ(ThisGame.RedefRow, -1);  // nothing moved meanwhile
+    Tick({});
+    Press(kDown);
+    EXPECT_EQ(ThisGame.RedefRow, 0);
+}
+
+TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
+    LoadTestFont();
+    ThisGame.MixJoy = 1;  // as the framework starts: controllers count for the fixed slots
+    PlugEngaged(0);
+    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    // The screen answers the standard layout whatever the bindings: d-pad
+    // down three times and right once reach Button 1, pad button 0 captures.
+    pad({12});
+    pad({12});
+    pad({12});
+    pad({11});
+    ASSERT_EQ(ThisGame.RedefSelected(), 10);
+    pad({0});
+    ASSERT_EQ(ThisGame.RedefState, 2);
+    Tick({});
+    Tick({});
+    testing::internal::CaptureStdout();
+    Plug(0, {}, {3});
+    Tick({});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 503\n");
+    Plug(0);
+    Tick({});
+    // One binding per controller: 503 replaces 500, and leaves Button 4.
+    EXPECT_TRUE(Bound(10, 503));
+    EXPECT_FALSE(Bound(10, 500));
+    EXPECT_TRUE(Bound(10, 600));
+    EXPECT_FALSE(Bound(13, 503));
+    EXPECT_TRUE(Drew("Joy 1 Button 3"));
+    EXPECT_FALSE(Drew("Joy 1 Button 0"));
+    Feed.pad[0] = InputPad{};
+    ThisGame.MixJoy = 0;
+}
+
+TEST_F(Redefine, SelectedPartIsHighlighted) {
+    auto colourAt = [](float x, float y, double w) {
+        for (int i = 0; i < ASys.DrawTo; ++i) {
+            const double* r = &ASys.Draw[i * 30];
+            if ((r[0] == 1 || r[0] == 3) && r[1] + 400 == x && r[2] + 300 == y && r[3] == w)
+                return std::vector<double>{r[11], r[12], r[13]};
+        }
+        return std::vector<double>{};
+    };
+    // cx = 400, cy = 600 - 112: the pad's Up square 40 above (250, 488).
+    Select(1, 0);
+    Tick({});
+    EXPECT_EQ(colourAt(250, 448, 40), (std::vector<double>{40, 140, 200}));
+    EXPECT_EQ(colourAt(250, 528, 40), (std::vector<double>{40, 40, 40}));  // Down
+    // A selected shoulder is larger and blue.
+    Select(0, 0);
+    Tick({});
+    EXPECT_EQ(colourAt(247, 472, 204), (std::vector<double>{40, 120, 200}));
+    EXPECT_EQ(colourAt(553, 472, 192), (std::vector<double>{140, 140, 140}));
+}
+
+TEST_F(Redefine, OnlySaveLeavesAndItStoresTheSettings) {
+    Press(kEscape);
+    EXPECT_EQ(ThisGame.Overlay, 3);
+    Select(-2, 0);
+    Tick({kZ});
+    EXPECT_EQ(ThisGame.Overlay, 1);
+    EXPECT_TRUE(fs::exists(dir + "/Settings.sav"));
+    EXPECT_EQ(ThisGame.KeyLock[10], 1);  // Z must be let go on the options
+}
+
+// Settings changed on the options and redefinition screens, all by keys,
+// are what the next launch loads.
+TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
+    ThisGame.Overlay = 1;
+    Press(kDown);  // SFX Volume
+    Press(kLeft);
+    Press(kLeft);
+    for (int i = 0; i < 4; ++i) Press(kDown);  // Motion Reduction
+    Press(kReturn);
+    for (int i = 0; i < 2; ++i) Press(kDown);  // Controller
+    Press(kReturn);
+    ASSERT_EQ(ThisGame.Overlay, 3);
+    Press(kDown);  // row 1, Up
+    Press(kRight);  // Button 4
+    Press(kZ);
+    Tick({});  // the capture re-locks held inputs for two updates
+    Tick({});
+    Tick({kP});
+    Tick({});
+    ASSERT_TRUE(Bound(13, kP));
+    for (int i = 0; i < 3; ++i) Press(kUp);  // "Save"
+    Press(kZ);
+    ASSERT_EQ(ThisGame.Overlay, 1);
+    Press(kEscape);
+    ASSERT_EQ(ThisGame.Overlay, 0);
+    ASSERT_EQ(ThisGame.Settings[0], 5);
+    ASSERT_EQ(ThisGame.Settings[23], 1);
+
+    // The next launch: defaults, default bindings, then the files.
+    std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
+    ThisGame.Settings[0] = 7;
+    ThisGame.Settings[1] = 7;
+    ThisGame.Settings[101] = 2;
+    ThisGame.KeyDefaults();
+    ASSERT_FALSE(Bound(13, kP));
+    testing::internal::CaptureStdout();
+    ThisGame.Load();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ThisGame.Settings[0], 5);
+    EXPECT_EQ(ThisGame.Settings[1], 7);
+    EXPECT_EQ(ThisGame.Settings[23], 1);
+    EXPECT_EQ(Bindings(13).front(), kP);
+    for (int a = 0; a < 16; ++a) {
+        if (a == 13) continue;
+        EXPECT_FALSE(Bound(a, kP)) << a;
+    }
+}
+
+}  // namespace
