@@ -11,6 +11,7 @@
 
 #include "FuzzFile.h"
 #include "MyGame.h"
+#include "VelkSys.h"
 
 extern MyGame ThisGame;
 
@@ -22,8 +23,10 @@ std::string dir;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Should loading ever reach the network, it must fail at once here.
+    // Load sends the scores of a named player: the exchange gets no answer
+    // here, without any socket.
     setenv("QUELLOR_SCORE_SERVER", "127.0.0.1:9", 1);
+    ASys.URLTransport = [](const std::string&, const std::string&) { return std::string(); };
     dir = FuzzPath("home");
     mkdir(dir.c_str(), 0700);
     std::strcpy(ThisGame.home, dir.c_str());
