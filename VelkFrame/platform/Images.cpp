@@ -186,9 +186,21 @@ void VelkSys::GetPNG(int slot, const char* path, unsigned cell) {
         return;
     }
     iFrames[slot] = -1;
+    std::vector<unsigned char> file;
     std::vector<unsigned char> pixels;
     unsigned w = 0, h = 0;
-    unsigned error = path ? lodepng::decode(pixels, w, h, path, LCT_RGBA, 8) : 1;
+    lodepng::State header;
+    unsigned error = path ? lodepng::load_file(file, path) : 1;
+    if (!error) error = lodepng_inspect(&w, &h, &header, file.data(), file.size());
+    // The size comes from the file's header, before any pixel is decoded: a
+    // damaged or hostile header can claim a picture of gigabytes. Nothing
+    // wider than the largest texture can be installed anyway, and no real
+    // picture of ours is taller than a few cells.
+    if (!error && (w > kMaxPictureWide || h > kMaxPictureHigh)) {
+        Debuglog(fstrSys("    Image refused: %ux%u is larger than any slot takes", w, h));
+        return;
+    }
+    if (!error) error = lodepng::decode(pixels, w, h, file, LCT_RGBA, 8);
     if (error || w == 0 || h == 0 || pixels.size() < size_t(w) * h * 4) {
         Debuglog("OMGERRORZ");
         // Say which file and why, so that a missing or broken data folder

@@ -22,6 +22,12 @@ constexpr int ImageSlotCount = 105;
 // linear filtering never pulls in a neighbouring frame.
 constexpr int ImageCellPad = 8;
 
+// The largest picture GetPNG decodes. A single frame is at most 4096 wide (its
+// cell) and a sheet must fit a 2048 texture, so nothing wider can be
+// installed; a single frame may be taller than its cell, but not beyond this.
+constexpr unsigned kMaxPictureWide = 4096;
+constexpr unsigned kMaxPictureHigh = 16384;
+
 // iSize x iSize x 4 bytes (red, green, blue, alpha), rows from the top.
 extern std::vector<unsigned char> Image[ImageSlotCount];
 // Same size as Image; kept transparent (blurred drawing shows nothing).

@@ -27,6 +27,14 @@ float MusicMasterVolume = 1.0f;
 
 namespace {
 
+// stb_vorbis works inside this one arena instead of on the heap. Only one
+// stream is open at a time (every start releases the previous one first), so
+// a start allocates nothing; a file whose set-up asks for more than any real
+// music needs (ours takes under 200 KB) is refused instead of being handed
+// the memory; and the decoder's error paths, which do not give back all they
+// took from the heap on a damaged file, have nothing to leak.
+alignas(16) char OggArena[2 << 20];
+
 // The working block of a refill. It is the same every time, so a refill
 // allocates nothing: the music is serviced every tick.
 short MusicBlock[MusicOggBlock];
@@ -214,7 +222,8 @@ void VelkSys::PlayMusic_Ogg_Sys(const char* path, int loop) {
     BeginStart(loop);
     FILE* f = path ? std::fopen(path, "rb") : nullptr;
     int err = 0;
-    stb_vorbis* ogg = f ? stb_vorbis_open_file(f, 0, &err, nullptr) : nullptr;
+    stb_vorbis_alloc arena = {OggArena, int(sizeof OggArena)};
+    stb_vorbis* ogg = f ? stb_vorbis_open_file(f, 0, &err, &arena) : nullptr;
     if (!ogg) {
         Log("Error Opening Ogg");
         if (f) std::fclose(f);

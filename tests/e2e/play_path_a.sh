@@ -97,8 +97,9 @@ xdotool keyup --window "$WID" z
 echo "ok: hanging in row 97 until a hazard hit (sparks in shot wait$hit)"
 
 # Held across updates: a bare press and release can fall between two polls,
-# and the game would then never end.
-xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
+# and the game would then never end (the sanitizer build draws far fewer
+# frames a second, so the hold is generous).
+xdotool keydown --window "$WID" F4; sleep 0.3; xdotool keyup --window "$WID" F4 2>/dev/null
 for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
 wait "$PID"; rc=$?; PID=

@@ -248,6 +248,16 @@ TEST(ImageLoad, UnusablePicturesAreRefusedAndLeaveTheSlotNotLoaded) {
         ASSERT_EQ(lodepng::encode(png, big.px, big.w, big.h, LCT_RGBA, 8), 0u);
         std::ofstream cut(dir / "cut.png", std::ios::binary);
         cut.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size() / 2));
+        // The same PNG whose header claims 100000 x 70000 pixels (28 GB of
+        // RGBA) with a correct CRC: refused from the header, nothing decoded.
+        std::vector<unsigned char> huge = png;
+        unsigned char* ihdr = huge.data() + 8;
+        const unsigned dims[2] = {100000, 70000};
+        for (int d = 0; d < 2; ++d)
+            for (int b = 0; b < 4; ++b) ihdr[8 + 4 * d + b] = (unsigned char)(dims[d] >> (24 - 8 * b));
+        lodepng_chunk_generate_crc(ihdr);
+        std::ofstream(dir / "huge.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
     }
     struct Case {
         const char* file;
@@ -265,6 +275,7 @@ TEST(ImageLoad, UnusablePicturesAreRefusedAndLeaveTheSlotNotLoaded) {
         {"text.png", 32, "OMGERRORZ"},
         {"cut.png", 32, "OMGERRORZ"},
         {"missing.png", 32, "OMGERRORZ"},
+        {"huge.png", 32, "    Image refused: 100000x70000 is larger than any slot takes"},
     };
     for (const Case& c : cases) {
         LoadCapturing(6, dir / "good.png", 32);

@@ -1,6 +1,8 @@
 // quellor-assetgen OUTDIR [PREVIEW.png]
+// quellor-assetgen --icon ICON.png
 // Writes every picture, sound effect and the music of Tiny Quellor into
-// OUTDIR (the game's Data/558) and, when asked, a labelled contact sheet.
+// OUTDIR (the game's Data/558) and, when asked, a labelled contact sheet;
+// or only the desktop icon that make install puts in place.
 // The output is the same, byte for byte, on every run.
 #include "Assets.h"
 #include "Font.h"
@@ -37,8 +39,16 @@ bool Save(const Canvas& c, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [PREVIEW.png]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTDIR [PREVIEW.png]\n       %s --icon ICON.png\n", argv[0],
+                     argv[0]);
         return 2;
+    }
+    if (std::string(argv[1]) == "--icon") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: %s --icon ICON.png\n", argv[0]);
+            return 2;
+        }
+        return Save(MakeAppIcon(), argv[2]) ? 0 : 1;
     }
     std::string out = argv[1];
     while (out.size() > 1 && out.back() == '/') out.pop_back();

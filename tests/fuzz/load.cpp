@@ -1,0 +1,64 @@
+// The settings file and the save file through MyGame::Load. The input is
+// both files one after the other: its first 4496 bytes (or all of it, when
+// shorter) are "Settings.sav", the rest, if any, the save file. With no rest
+// there is no save file at all.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "FuzzFile.h"
+#include "MyGame.h"
+#include "VelkSys.h"
+
+extern MyGame ThisGame;
+
+namespace {
+
+const size_t kSettingsSize = 4496;
+std::string dir;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Load sends the scores of a named player: the exchange gets no answer
+    // here, without any socket.
+    setenv("QUELLOR_SCORE_SERVER", "127.0.0.1:9", 1);
+    ASys.URLTransport = [](const std::string&, const std::string&) { return std::string(); };
+    dir = FuzzPath("home");
+    mkdir(dir.c_str(), 0700);
+    std::strcpy(ThisGame.home, dir.c_str());
+    ThisGame.GameNum = 558;
+    ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    ThisGame.SetTitle("Tiny Quellor");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Launch's defaults before every load.
+    std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
+    for (int64_t& v : ThisGame.ScoreTable) v = 0;
+    ThisGame.Settings[0] = 7;
+    ThisGame.Settings[1] = 7;
+    ThisGame.Settings[101] = 2;
+    ThisGame.KeyDefaults();
+
+    const size_t settings = size < kSettingsSize ? size : kSettingsSize;
+    const std::string save = dir + "/" + ThisGame.SaveFileName();
+    if (!PutFile(dir + "/Settings.sav", data, settings)) return 0;
+    if (size > settings) {
+        if (!PutFile(save, data + settings, size - settings)) return 0;
+    } else {
+        std::remove(save.c_str());
+    }
+    ThisGame.Load();
+
+    // What the rest of the game relies on, whatever the files held.
+    const int* s = ThisGame.Settings;
+    if (s[0] < 0 || s[0] > 10 || s[1] < 0 || s[1] > 10 || s[20] < 0 || s[20] > 10) __builtin_trap();
+    if (s[101] < 1 || s[101] > 3 || s[100] < 0) __builtin_trap();
+    if (s[24] == 0 && s[25] == 0 && s[26] == 0) __builtin_trap();
+    return 0;
+}
