@@ -147,7 +147,7 @@ online=
 shots=0
 for press in $(seq 1 5); do
     hold v 0.2
-    for _ in $(seq 1 15); do
+    for _ in $(seq 1 30); do
         sleep 0.4
         shots=$((shots + 1))
         shot "panel$shots"
