@@ -22,6 +22,7 @@ fail() {
 }
 [ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
+source "$(dirname "$0")/lib/window.bash"
 
 # A fresh copy of what a build leaves: the program and its data folder.
 # Settings, saves and screenshots land beside the program, that is here.
@@ -39,15 +40,7 @@ start() {
     LAST=$name
     (cd "$WORK/$name" && exec env "$@" ./tiny-quellor >"$WORK/$name.out" 2>"$WORK/$name.err") &
     PID=$!
-    WID=
-    for _ in $(seq 1 200); do
-        for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
-            xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600" && WID=$w
-        done
-        [ -n "$WID" ] && break
-        sleep 0.05
-    done
-    [ -n "$WID" ] || fail "$name: no game window"
+    wait_window
     xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 
@@ -64,13 +57,9 @@ wait_loaded() {
 # A plain key press is missed by a game that polls key states once per
 # frame: hold each key for a few frames.
 hold() { xdotool keydown --window "$WID" "$1"; sleep "${2:-0.15}"; xdotool keyup --window "$WID" "$1"; sleep 0.35; }
-shot() {
-    kill -0 "$PID" 2>/dev/null || fail "$LAST: the game ended before the picture '$1'"
-    timeout 20 import -window "$WID" "$SHOTS/$1.png" 2>/dev/null || fail "$LAST: no picture '$1'"
-}
-# Number of pixels of a picture's region WxH+X+Y matching an fx test.
-count() {
-    convert "$1" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+# Number of pixels of a picture file's region WxH+X+Y matching an fx test.
+count_file() {
+    /usr/bin/convert "$1" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
 wait_exit() {
@@ -136,10 +125,10 @@ ls "$WORK/full"/Screenshot_558_*.png >/dev/null 2>&1 || fail "F10 saved no scree
 pic=$(ls "$WORK/full"/Screenshot_558_*.png | head -1)
 size=$(identify -format '%wx%h' "$pic" 2>/dev/null)
 [ "$size" = 800x600 ] || fail "screenshot is $size, not 800x600"
-lit=$(count "$pic" 800x600+0+0 'r+g+b>0.3')
+lit=$(count_file "$pic" 800x600+0+0 'r+g+b>0.3')
 colours=$(convert "$pic" -format '%k' info: 2>/dev/null)
 [ "$lit" -gt 40000 ] && [ "$colours" -gt 40 ] || fail "screenshot looks blank ($lit lit pixels, $colours colours)"
-gems=$(count "$pic" 160x32+600+568 'r+g+b>0.3')
+gems=$(count_file "$pic" 160x32+600+568 'r+g+b>0.3')
 [ "$gems" -gt 300 ] || fail "screenshot does not show play: no gem row ($gems lit pixels)"
 echo "ok: played Path B; F10 saved $pic ($lit lit pixels, $colours colours, gem row shown)"
 

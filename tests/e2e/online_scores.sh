@@ -67,20 +67,9 @@ EOF
 
 QUELLOR_SCORE_SERVER="127.0.0.1:$PORT" "$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
 PID=$!
-WID=
-for _ in $(seq 1 200); do
-    for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
-        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600" && WID=$w
-    done
-    [ -n "$WID" ] && break
-    sleep 0.05
-done
-[ -n "$WID" ] || fail "no game window"
+source "$(dirname "$0")/lib/window.bash"
+wait_window
 
-shot() { import -window "$WID" "$SHOTS/$1.png" 2>/dev/null; }
-count() {
-    convert "$SHOTS/$1.png" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
 hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --window "$WID" "$1" 2>/dev/null; }
 
 # ---- Launch: the settings are loaded and the scores sent at once ----

@@ -21,26 +21,9 @@ cp "$BIN" "$WORK/tiny-quellor"
 ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
 "$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
 PID=$!
-WID=
-for _ in $(seq 1 200); do
-    for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
-        xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600" && WID=$w
-    done
-    [ -n "$WID" ] && break
-    sleep 0.05
-done
-[ -n "$WID" ] || fail "no game window"
+source "$(dirname "$0")/lib/window.bash"
+wait_window
 
-shot() { import -window "$WID" "$SHOTS/$1.png" 2>/dev/null; }
-# "r g b" of pixel (x, y) of a screenshot.
-pixel() {
-    convert "$SHOTS/$1.png" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null |
-        sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' | head -1
-}
-# Number of pixels of a screenshot's region WxH+X+Y matching an fx test.
-count() {
-    convert "$SHOTS/$1.png" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
-}
 hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --window "$WID" "$1"; }
 
 # The loader takes 70 updates; then on the title menu Z opens the path
