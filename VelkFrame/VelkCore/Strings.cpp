@@ -44,21 +44,27 @@ char* VelkCore::NextTempstr() {
     return Tempstr[TempstrUse];
 }
 
+// Formats into the next ring entry, which NextTempstr leaves cleared, so a
+// missing format gives an empty text. vsnprintf cuts an over-long result at
+// 16383 characters and terminates it.
+static char* FormatNext(VelkCore& core, const char* fmt, va_list args) {
+    char* out = core.NextTempstr();
+    if (fmt) std::vsnprintf(out, kRingSize, fmt, args);
+    return out;
+}
+
 char* VelkCore::fstr(const char* fmt, ...) {
-    char* out = NextTempstr();
     va_list args;
     va_start(args, fmt);
-    // vsnprintf cuts an over-long result at 16383 characters and terminates it.
-    std::vsnprintf(out, kRingSize, fmt ? fmt : "", args);
+    char* out = FormatNext(*this, fmt, args);
     va_end(args);
     return out;
 }
 
 void VelkCore::tstr(const char* fmt, ...) {
-    char* out = NextTempstr();
     va_list args;
     va_start(args, fmt);
-    std::vsnprintf(out, kRingSize, fmt ? fmt : "", args);
+    FormatNext(*this, fmt, args);
     va_end(args);
 }
 

@@ -1,9 +1,9 @@
 // The image slot table: 105 numbered slots, each one square RGBA texture kept
 // in main memory plus the numbers that say how it is cut into frames.
 //
-// The renderer uploads Image[slot] (iSize x iSize pixels) whenever a batch
-// needs it, so the pixels here are the only copy and survive any re-creation
-// of the GL context. Pixel buffers and screen grabs use the same slots.
+// The renderer uploads Image[slot] (iSize x iSize pixels) at the first batch
+// of each pass that needs it, so the pixels here are the only copy and
+// survive any re-creation of the GL context. Pixel buffers and screen grabs use the same slots.
 //
 // Slots 0 to 99: images loaded from PNG files (also usable as buffers);
 // 100: pixel buffer and screenshot scratch; 101: raw frame read-back;

@@ -4,8 +4,9 @@
 // Vertices are gathered into a client-side array and sent with one
 // glDrawArrays where the classic path would close a glBegin/glEnd block; the
 // vertex order, colours, texture cells, blending and batch boundaries are
-// those of the immediate-mode description, and every batch start still
-// uploads its pixels, so images survive a re-created context untouched.
+// those of the immediate-mode description. Each texture's pixels are sent
+// at its first batch of every pass, so images survive a re-created context
+// untouched and changed pixels show in the next frame.
 #include <GLFW/glfw3.h>
 
 #include <cmath>

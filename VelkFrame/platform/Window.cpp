@@ -111,6 +111,18 @@ int VelkSys::SetScreen(int w, int h) {
     return 1;
 }
 
+// Re-creates the window at w x h. Every pass draws through the window's
+// context: never run on without one. If the new window cannot be made, go
+// back to a plain 800 x 600 window; if even that fails there is nothing left
+// to show the game in.
+static void ReplaceWindowOrExit(VelkSys& sys, int w, int h) {
+    if (sys.SetScreen(w, h)) return;
+    isFullscreen = 0;
+    if (sys.SetScreen(800, 600)) return;
+    std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
+    std::exit(EXIT_FAILURE);
+}
+
 void VelkSys::WindowHotKeys() {
     if (!FlipFullWanted) FlipLatch = 0;
     if (PresetWide <= 0) PresetLatch = 0;
@@ -122,23 +134,13 @@ void VelkSys::WindowHotKeys() {
     if (PresetWide > 0 && PresetHigh > 0 && !PresetLatch) {
         PresetLatch = 1;
         isFullscreen = 0;
-        if (!SetScreen(PresetWide, PresetHigh) && !SetScreen(800, 600)) {
-            std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
-            std::exit(EXIT_FAILURE);
-        }
+        ReplaceWindowOrExit(*this, PresetWide, PresetHigh);
     }
 }
 
 void VelkSys::FlipFull() {
     isFullscreen = 1 - isFullscreen;
-    if (SetScreen(800, 600)) return;
-    // Every pass draws through the window's context: never run on without
-    // one. Go back to a plain window; if even that fails there is nothing
-    // left to show the game in.
-    isFullscreen = 0;
-    if (SetScreen(800, 600)) return;
-    std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
-    std::exit(EXIT_FAILURE);
+    ReplaceWindowOrExit(*this, 800, 600);
 }
 
 void VelkSys::HiResRender() { glfwMakeContextCurrent(window); }

@@ -251,11 +251,11 @@ TEST(ImageLoad, UnusablePicturesAreRefusedAndLeaveTheSlotNotLoaded) {
         // The same PNG whose header claims 100000 x 70000 pixels (28 GB of
         // RGBA) with a correct CRC: refused from the header, nothing decoded.
         std::vector<unsigned char> huge = png;
-        unsigned char* ihdr = huge.data() + 8;
+        ASSERT_GT(huge.size(), 33u);  // signature and the whole header chunk
         const unsigned dims[2] = {100000, 70000};
-        for (int d = 0; d < 2; ++d)
-            for (int b = 0; b < 4; ++b) ihdr[8 + 4 * d + b] = (unsigned char)(dims[d] >> (24 - 8 * b));
-        lodepng_chunk_generate_crc(ihdr);
+        for (size_t d = 0; d < 2; ++d)
+            for (size_t b = 0; b < 4; ++b) huge.at(16 + 4 * d + b) = (unsigned char)(dims[d] >> (24 - 8 * b));
+        lodepng_chunk_generate_crc(huge.data() + 8);
         std::ofstream(dir / "huge.png", std::ios::binary)
             .write(reinterpret_cast<const char*>(huge.data()), std::streamsize(huge.size()));
     }

@@ -112,6 +112,18 @@ long long MissingAnswered(const TestDb& db, const Stream& s) {
     return missing;
 }
 
+// Lets `threads` submitters run until `sent` submissions have gone out,
+// sends the server `signal`, and returns its wait status once it has ended
+// and the submitters have stopped.
+int SignalMidStream(ServerProcess& server, Stream& stream, int threads, int sent, int signal) {
+    stream.Start(server.port, threads);
+    while (stream.sent < sent) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(server.pid, signal);
+    int status = server.Wait();
+    stream.Join();
+    return status;
+}
+
 class ScoreServerProcess : public ::testing::TestWithParam<Backend> {};
 
 }  // namespace
@@ -123,11 +135,7 @@ TEST_P(ScoreServerProcess, KillNineDuringAStreamLosesNoAnsweredSubmission) {
     ServerProcess server;
     ASSERT_TRUE(server.Start(db.where, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
     Stream stream;
-    stream.Start(server.port, 6);
-    while (stream.sent < 300) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(server.pid, SIGKILL);
-    int status = server.Wait();
-    stream.Join();
+    int status = SignalMidStream(server, stream, 6, 300, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status));
     ASSERT_GT(stream.answered.size(), 100u);
     EXPECT_EQ(MissingAnswered(db, stream), 0);
@@ -148,11 +156,7 @@ TEST_P(ScoreServerProcess, SigtermFinishesRequestsUnderWayAndClosesTheDatabase) 
     ServerProcess server;
     ASSERT_TRUE(server.Start(db.where, dir + "/log.txt")) << ReadFile(dir + "/log.txt");
     Stream stream;
-    stream.Start(server.port, 4);
-    while (stream.sent < 200) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(server.pid, SIGTERM);
-    int status = server.Wait();
-    stream.Join();
+    int status = SignalMidStream(server, stream, 4, 200, SIGTERM);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     // Closed cleanly: the write-ahead log was folded back into the database
     // (look before any reader opens the file again).
