@@ -117,6 +117,15 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
         {"unscrambled injection text", "GET /Scores.php?Game=0558&Score=x');DROP%20TABLE%20scores;--", 400},
         {"injection inside a well scrambled record",
          "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(injected)), 400},
+        {"latest score above the best",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 500, 505))),
+         400},
+        {"the largest score a record can carry",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 2147483647))),
+         400},
+        {"a score no game can add up to",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 1234))),
+         400},
         {"oversized query", "GET /Scores.php?Game=0558&Score=" + good + std::string(3000, 'A'), 414},
         {"missing Score", "GET /Scores.php?Game=0558", 400},
         {"missing Game", "GET /Scores.php?Score=" + good, 400},
@@ -145,6 +154,9 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     std::string log = Log();
     EXPECT_NE(log.find("refused 400 127.0.0.1: wrong game"), std::string::npos) << log;
     EXPECT_NE(log.find("refused 414"), std::string::npos);
+    EXPECT_NE(log.find("implausible record from 127.0.0.1 for CHEAT: latest score above the best"), std::string::npos);
+    EXPECT_NE(log.find("implausible record from 127.0.0.1 for CHEAT: score above what the game allows"),
+              std::string::npos);
     EXPECT_NE(log.find("refused 431"), std::string::npos);
 }
 
