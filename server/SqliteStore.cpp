@@ -223,9 +223,30 @@ void SqliteStore::Close() {
     db = nullptr;
 }
 
+namespace {
+
+// A running server takes the write lock again right after every batch; the
+// usual busy wait, which sleeps longer and longer, would rarely find the
+// gap. A moderation command asks every millisecond, for up to 30 s.
+int EagerBusy(void*, int tries) {
+    if (tries >= 30000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+class EagerLock {
+public:
+    sqlite3* db;
+    explicit EagerLock(sqlite3* d) : db(d) { sqlite3_busy_handler(db, EagerBusy, nullptr); }
+    ~EagerLock() { sqlite3_busy_timeout(db, 5000); }
+};
+
+}  // namespace
+
 bool SqliteStore::Ban(const std::string& identity, long long now, long long& removed) {
     removed = 0;
     if (!db) return error = "database not open", false;
+    EagerLock eager(db);
     // IMMEDIATE: takes the write lock first, so no submission is stored
     // between the ban and the removal of the rows.
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -258,6 +279,7 @@ bool SqliteStore::Ban(const std::string& identity, long long now, long long& rem
 bool SqliteStore::Unban(const std::string& identity, bool& wasBanned) {
     wasBanned = false;
     if (!db) return error = "database not open", false;
+    EagerLock eager(db);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
