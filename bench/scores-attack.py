@@ -2,7 +2,7 @@
 """Hostile clients for the score server load runs, on loopback only.
 
   scores-attack.py slow    --port P [--source 127.0.0.2] [--count 500] [--seconds 20] [--interval 1]
-  scores-attack.py headers --port P [--source 127.0.0.3] [--megabytes 50] [--seconds 20]
+  scores-attack.py headers --port P [--source 127.0.0.3] [--megabytes 50] [--seconds 20] [--kbps K]
   scores-attack.py probe   --port P [--seconds 10] [--interval 0.2]
 
 slow:    opens --count connections that each send one byte of a request
@@ -10,7 +10,7 @@ slow:    opens --count connections that each send one byte of a request
          again, so the pressure stays for --seconds.
 headers: sends endless header lines on one connection (a new one when the
          server cuts it off) until --megabytes have gone out or --seconds
-         have passed.
+         have passed, at most --kbps kilobytes a second when given.
 probe:   asks /health every --interval seconds and prints the latencies
          (a request without an answer within 5 s counts as 5000 ms).
 
@@ -46,16 +46,17 @@ def slow(args):
     end = time.monotonic() + args.seconds
     next_drip = time.monotonic()
     while time.monotonic() < end:
-        while len(conns) < args.count and opened < args.count * 50:
-            try:
-                s = connect(args.port, args.source)
-            except OSError:
-                refused += 1
-                break
-            conns[s] = 0
-            opened += 1
         now = time.monotonic()
         if now >= next_drip:
+            # Connections the server dropped are opened again, once a tick.
+            while len(conns) < args.count and opened < args.count * 100:
+                try:
+                    s = connect(args.port, args.source)
+                except OSError:
+                    refused += 1
+                    break
+                conns[s] = 0
+                opened += 1
             for s in list(conns):
                 sent = conns[s]
                 try:
@@ -89,7 +90,9 @@ def slow(args):
 def headers(args):
     limit = args.megabytes * 1024 * 1024
     line = b"X-Flood: " + b"f" * 1014 + b"\r\n"
+    chunk = line * 16
     sent = connections = 0
+    start = time.monotonic()
     end = time.monotonic() + args.seconds
     statuses = {}
     while sent < limit and time.monotonic() < end and connections < 10000:
@@ -99,8 +102,13 @@ def headers(args):
         try:
             s.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n")
             while sent < limit and time.monotonic() < end:
-                s.sendall(line * 64)
-                sent += len(line) * 64
+                s.sendall(chunk)
+                sent += len(chunk)
+                # Paced to --kbps (0: as fast as the server reads).
+                if args.kbps > 0:
+                    ahead = sent / 1024 / args.kbps - (time.monotonic() - start)
+                    if ahead > 0:
+                        time.sleep(ahead)
         except OSError:
             pass
         try:
@@ -148,6 +156,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=20)
     ap.add_argument("--interval", type=float, default=1.0)
     ap.add_argument("--megabytes", type=int, default=50)
+    ap.add_argument("--kbps", type=float, default=0)
     args = ap.parse_args()
     if args.source and not args.source.startswith("127."):
         sys.exit("scores-attack: sources are loopback addresses only")

@@ -243,12 +243,38 @@ public:
         return (MHD_Result)f->Answer(c, p, refusal);
     }
 
+    // The library speaks up about every connection it drops; under attack
+    // that would be a line per attacking connection. Known kinds are summed
+    // up once a second; anything else is logged as it comes, up to ten
+    // lines a second.
     static void ErrorLog(void* cls, const char* fmt, va_list ap) {
         HttpFront* f = (HttpFront*)cls;
         char line[512];
         std::vsnprintf(line, sizeof line, fmt, ap);
         std::string text = line;
         while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+        struct Kind {
+            const char* starts;
+            const char* summary;
+        } kinds[] = {
+            {"Connection was closed by remote side", "connection(s) closed before their request was complete"},
+            {"Connection socket is closed", "connection(s) closed before their request was complete"},
+            {"Error processing request (HTTP response code is 431",
+             "request(s) refused with 431: headers beyond the connection's memory"},
+            {"Error processing request (HTTP response code is 414",
+             "request(s) refused with 414: request line beyond the connection's memory"},
+        };
+        std::string summary;
+        for (const Kind& k : kinds)
+            if (text.compare(0, std::strlen(k.starts), k.starts) == 0) summary = k.summary;
+        {
+            std::lock_guard<std::mutex> lock(f->mu_);
+            if (!summary.empty() || f->libraryLines_ >= 10) {
+                ++f->librarySummary_[summary.empty() ? "other messages from the HTTP library" : summary];
+                return;
+            }
+            ++f->libraryLines_;
+        }
         if (f->log) f->log("http: " + text);
     }
 };
@@ -337,6 +363,9 @@ void HttpFront::ReapLoop() {
                     lines.push_back("refused " + std::to_string(r.second) + " connection(s) from " + r.first +
                                     ": more than " + std::to_string(limits.perAddress) + " open");
                 refusedAccepts_.clear();
+                for (const auto& m : librarySummary_) lines.push_back("http: " + std::to_string(m.second) + " " + m.first);
+                librarySummary_.clear();
+                libraryLines_ = 0;
                 lastSummary_ = Clock::now();
             }
         }

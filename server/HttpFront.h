@@ -83,6 +83,8 @@ private:
     std::map<std::string, int> perAddress_;  // open connections per counted address
     int open_ = 0;
     std::map<std::string, int> refusedAccepts_;  // since the last summary in the log
+    std::map<std::string, int> librarySummary_;  // the library's messages, by kind, since then
+    int libraryLines_ = 0;                       // the library's lines logged as they came, since then
     std::chrono::steady_clock::time_point lastSummary_{};
     std::atomic<int> parked_{0};  // requests handed to a worker and not yet answered
 

@@ -181,6 +181,9 @@ TEST_F(HostileClients, EndlessHeadersAreRefusedWithoutFillingMemory) {
     // The whole test program, server included, grew by a few pools at most.
     EXPECT_LT(after - before, 8 * 1024) << "RSS grew from " << before << " kB to " << after << " kB";
     EXPECT_EQ(Get(port, "/health").status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the library's refusals are summed up
+    EXPECT_NE(Log().find("request(s) refused with 431: headers beyond the connection's memory"), std::string::npos)
+        << Log();
 }
 
 TEST_F(HostileClients, OneAddressHoldsOnlyItsShareOfConnections) {
