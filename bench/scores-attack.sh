@@ -17,7 +17,9 @@
 #
 # Environment: DURATION (s per phase, default 15), CONNECTIONS (wrk,
 # default 32), THREADS (wrk threads, default 2), SLOW (default 500),
-# HEADER_KBPS (the header flood's pace, default 4096), SYNC (default full).
+# HEADER_KBPS (the header flood's pace, default 4096), SYNC (default full),
+# SERVER_ARGS (more server options, default --per-address 64; empty for a
+# build that lacks the option).
 # The server runs with --per-address 64: the measured client is one host
 # with CONNECTIONS connections plus the probe; the attackers get 64 each.
 set -euo pipefail
@@ -61,7 +63,7 @@ head -n "$half" "$work/paths.txt" > "$work/clean.txt"
 tail -n +"$((half + 1))" "$work/paths.txt" > "$work/attack.txt"
 
 "$SERVER" --listen "127.0.0.1:$PORT" --db "$work/scores.db" --rate 0 --threads 64 --sync "$SYNC" \
-  --per-address 64 > "$work/server.log" 2>&1 &
+  ${SERVER_ARGS---per-address 64} > "$work/server.log" 2>&1 &
 server_pid=$!
 for _ in $(seq 200); do
   grep -q "listening on" "$work/server.log" && break
