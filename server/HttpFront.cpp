@@ -217,8 +217,9 @@ public:
             fromClient = it == f->perAddress_.end() ? 0 : it->second;
         }
         if (p->tooLarge) {
-            refusal.status = 413;
-            refusal.body = "request body too large\n";
+            if (f->log) f->log("refused 413 " + p->request.client + ": request body too large");
+            refusal.status = 413;  // with an empty body, as the server has always sent
+            return (MHD_Result)f->Answer(c, p, refusal);
         } else if (openNow > f->limits.maxConnections) {
             refusal.status = 503;
             refusal.body = "server busy, try again later\n";

@@ -122,11 +122,12 @@ HttpReply ScoreServer::Dispatch(const HttpRequest& req) {
         {"GET", "/health", &ScoreServer::HandleHealth},
         {"GET", "/", &ScoreServer::HandlePage},
     };
+    // HEAD is answered as GET; the HTTP layer leaves the body out.
+    const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
     for (const Route& r : routes)
-        if (req.method == r.method && req.path == r.path) return (this->*r.handle)(req);
+        if (method == r.method && req.path == r.path) return (this->*r.handle)(req);
     HttpReply missing;
-    missing.status = 404;
-    missing.body = "not found\n";
+    missing.status = 404;  // with an empty body, as always
     return missing;
 }
 

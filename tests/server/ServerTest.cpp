@@ -148,6 +148,11 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
                                           headers + "Connection: close\r\n\r\n");
     EXPECT_EQ(many.status, 431);
     EXPECT_EQ(Rows(), 0);
+    WireReply body = RawRequest(port, "POST /Scores.php?Game=0558&Score=" + good +
+                                         " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5000\r\n\r\n" +
+                                         std::string(5000, 'b'));
+    EXPECT_EQ(body.status, 413) << body.raw;
+    EXPECT_EQ(Rows(), 0);
     // The table survived every one of them, and a good submission still lands.
     EXPECT_EQ(Get(port, "/Scores.php?Game=0558&Score=" + good).status, 200);
     EXPECT_EQ(Rows(), 1);
@@ -290,6 +295,28 @@ TEST_P(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
         EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
     }
     EXPECT_EQ(store.Number("SELECT best FROM scores WHERE identity='KEEP'"), 75);
+}
+
+// HEAD asks what GET would answer, headers only; the cut-off deadline and
+// the caps leave an honest keep-alive client alone.
+TEST_P(ScoreServerTest, HeadAndKeepAliveAreAnsweredLikeGet) {
+    Begin();
+    for (const char* path : {"/health", "/"}) {
+        WireReply head = RawRequest(port, std::string("HEAD ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(head.status, 200) << path << head.raw;
+        EXPECT_EQ(head.body, "") << path;
+        EXPECT_NE(head.raw.find("Content-Length: " + std::to_string(Get(port, path).body.size())), std::string::npos)
+            << head.raw;
+    }
+    // Three requests on one connection, all answered.
+    std::string three;
+    for (int i = 0; i < 3; ++i) three += "GET " + SubmitPath(Player("KA" + std::to_string(i), "Alive", 5 * (i + 1))) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    WireReply replies = RawRequest(port, three + "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    size_t oks = 0;
+    for (size_t at = replies.raw.find("HTTP/1.1 200"); at != std::string::npos; at = replies.raw.find("HTTP/1.1 200", at + 1))
+        ++oks;
+    EXPECT_EQ(oks, 4u) << replies.raw;
+    EXPECT_EQ(Rows(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, QUELLOR_BACKENDS);
