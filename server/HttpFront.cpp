@@ -28,6 +28,7 @@ public:
     bool reading = true;   // waiting for (the rest of) a request's head
     bool cut = false;
     std::string counted;   // the address this connection counts for ("" none)
+    Pending* pending = nullptr;  // the request under way, freed at the latest with the connection
 };
 
 // One request from its request line to its reply.
@@ -115,6 +116,9 @@ public:
             // gone the reaper can no longer touch a number that may be reused.
             auto* conn = (HttpFront::Conn*)*socketContext;
             if (!conn) return;
+            // A request cut off before its head was complete never reaches
+            // the completion callback.
+            delete conn->pending;
             {
                 std::lock_guard<std::mutex> lock(f->mu_);
                 f->conns_.erase(conn);
@@ -138,6 +142,10 @@ public:
         p->front = (HttpFront*)cls;
         p->connection = c;
         p->request.target = uri ? uri : "";
+        if (HttpFront::Conn* conn = ConnOf(c)) {
+            delete conn->pending;  // (none: the last request completed)
+            conn->pending = p;
+        }
         return p;
     }
 
@@ -146,11 +154,14 @@ public:
 
     static void Completed(void* cls, MHD_Connection* c, void** reqCls, MHD_RequestTerminationCode) {
         HttpFront* f = (HttpFront*)cls;
-        delete (HttpFront::Pending*)*reqCls;
+        auto* p = (HttpFront::Pending*)*reqCls;
+        HttpFront::Conn* conn = ConnOf(c);
+        if (conn && conn->pending == p) conn->pending = nullptr;
+        delete p;
         *reqCls = nullptr;
         // The next request on this connection gets a deadline of its own.
         std::lock_guard<std::mutex> lock(f->mu_);
-        if (HttpFront::Conn* conn = ConnOf(c)) {
+        if (conn) {
             conn->reading = true;
             conn->start = Clock::now();
         }
