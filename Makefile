@@ -90,6 +90,7 @@ bench: build
 	done
 	@echo "== bench/scores-load.sh"; bash bench/scores-load.sh $(BUILD)
 	@echo "== bench/scores-load-pg.sh"; bash bench/scores-load-pg.sh $(BUILD)
+	@echo "== bench/scores-attack.sh"; bash bench/scores-attack.sh $(BUILD)
 	@echo; echo "== Medians"; python3 scripts/bench-table.py $(BUILD)/bench-results/*.json
 
 # Installs the game like a desktop game (folder, launcher, menu entry and

@@ -3,14 +3,16 @@
 // the top ten of each path as a page.
 #pragma once
 
-#include <httplib.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "HttpFront.h"
+#include "HttpTypes.h"
 #include "Record.h"
 #include "ScoreBook.h"
 #include "Scramble.h"
@@ -40,9 +42,13 @@ public:
     std::string db = "scores.db";
     double rate = 10;
     double burst = 20;
-    int threads = 64;  // each open connection holds a worker
+    int threads = 64;  // workers for requests that wait on the database
     bool fullSync = true;
     FILE* log = stdout;
+    long long maxScore = kDefaultMaxScore;
+    // Peers whose X-Forwarded-For names the player (the last entry only).
+    std::vector<std::string> trustedProxies;
+    HttpLimits limits;
 };
 
 // Request limits: the longest genuine submission is about 700 bytes even
@@ -51,20 +57,13 @@ const size_t kMaxTarget = 2048;
 const size_t kMaxHeaders = 32;
 const size_t kMaxHeaderBytes = 8192;
 
-// Reaches the listening socket, which the library keeps to itself, to give
-// it a deeper accept queue than the library's built-in five.
-class HttpServer : public httplib::Server {
-public:
-    int ListenSocket() const { return svr_sock_; }
-};
-
 class ScoreServer {
 public:
     ServerOptions options;
     ScoreScrambler scrambler;
     ScoreBook book;
     RateLimiter limiter;
-    HttpServer http;
+    HttpFront http;
     int port = 0;
     std::string error;
 
@@ -74,15 +73,21 @@ public:
     void Run();
     // Safe from any thread.
     void Stop();
+    bool Running() const { return http.Running(); }
+
+    // Every route of the server, in one place: a request in, a reply out.
+    HttpReply Dispatch(const HttpRequest& req);
 
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> runFinished_{false};
-    void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why);
-    void HandleScores(const httplib::Request& req, httplib::Response& res);
-    void HandlePage(const httplib::Request& req, httplib::Response& res);
+    std::mutex stopMu_;
+    std::condition_variable stopWake_;
+    bool stopRequested_ = false;
+    HttpReply Refuse(const HttpRequest& req, int status, const char* why);
+    HttpReply HandleScores(const HttpRequest& req);
+    HttpReply HandlePage(const HttpRequest& req);
+    HttpReply HandleHealth(const HttpRequest& req);
 };
 
 // The page's text, escaped for HTML.
