@@ -52,7 +52,7 @@ install)
   ;;
 uninstall)
   if [[ -f "$list" ]]; then
-    while IFS= read -r f; do
+    while IFS= read -r f || [[ -n "$f" ]]; do  # the list ends without a line feed
       [[ -n "$f" ]] || continue
       case $f in "$prefix"/*) ;; *) continue;; esac  # only what went into this prefix
       # The launcher only when it is ours, never some other program of that name.
@@ -60,6 +60,12 @@ uninstall)
       rm -f "$f"
     done <"$list"
     rm -f "$list"
+  elif [[ -e "$game_dir/tiny-quellor" ]]; then
+    # Installed before the list was kept: the files that install made.
+    if [[ -f "$launcher" ]] && grep -qF "$marker" "$launcher"; then rm -f "$launcher"; fi
+    rm -f "$prefix/share/applications/tiny-quellor.desktop" \
+          "$prefix/share/icons/hicolor/256x256/apps/tiny-quellor.png" "$game_dir/tiny-quellor"
+    rm -rf "$game_dir/Data/558"
   fi
   remove_empty_game_dirs
   # The folder goes only when the player left nothing in it.
