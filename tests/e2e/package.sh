@@ -204,6 +204,20 @@ else
     as_player() { "$@"; }
 fi
 chmod -R a-w "$ROOT"  # as the packaged files are to a player: read-only
+
+# A sanitizer build's options go with the player, its suppressions in a file
+# the player can read.
+SAN_ENV=()
+for v in ASAN_OPTIONS UBSAN_OPTIONS; do [ -n "${!v:-}" ] && SAN_ENV+=("$v=${!v}"); done
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    lsan=$LSAN_OPTIONS
+    supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"$lsan")
+    if [ -n "$supp" ] && [ -f "$supp" ]; then
+        cp "$supp" "$WORK/lsan.supp" && chmod 644 "$WORK/lsan.supp"
+        lsan=${lsan//$supp/$WORK/lsan.supp}
+    fi
+    SAN_ENV+=("LSAN_OPTIONS=$lsan")
+fi
 GAME_DIR=$ROOT/usr/lib/tiny-quellor
 
 # Starts the game at $1 as the player with home $2, log $3; waits for the
@@ -211,7 +225,7 @@ GAME_DIR=$ROOT/usr/lib/tiny-quellor
 play() {
     local game=$1 home=$2 log=$3
     as_player env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 \
-        ALSOFT_DRIVERS=null "$game" >"$WORK/$log.log" 2>&1 &
+        ALSOFT_DRIVERS=null "${SAN_ENV[@]}" "$game" >"$WORK/$log.log" 2>&1 &
     PID=$!
     wait_window
     sleep 2  # the loader reads the data
