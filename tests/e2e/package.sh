@@ -103,6 +103,10 @@ deps_server=$(field "$SERVER_DEB" Depends)
 for lib in libc6 libstdc++6 libsqlite3-0 libpq5 libcpp-httplib0.11; do
     has_dep "$deps_server" "$lib" || fail "the server does not depend on $lib: $deps_server"
 done
+# A unit that runs as a user of its own: postinst makes it with adduser.
+if [ -f "$UNIT_SRC" ] && grep -q "^User=" "$UNIT_SRC"; then
+    has_dep "$deps_server" adduser || fail "the server makes its unit's user but does not depend on adduser"
+fi
 # The game must not drag the server's libraries in, nor the server the game's.
 grep -qE "libpq|libsqlite" <<<"$deps_game" && fail "the game depends on a database library: $deps_game"
 grep -qE "libglfw|libopenal" <<<"$deps_server" && fail "the server depends on a game library: $deps_server"
