@@ -50,7 +50,7 @@ string VelkSys::PlayerFilesDir_Sys(const char* home, const char* folder) {
     // Search permission as well as write permission: both are needed to
     // create a file in the folder.
     if (IsDir(game) && access(game.c_str(), W_OK | X_OK) == 0) return game;
-    // The base directory specification ignores a relative or empty
+    // The XDG base directory rules ignore a relative or empty
     // XDG_DATA_HOME, so a stray value cannot send the files into whatever
     // the current directory happens to be.
     string base;
