@@ -4,7 +4,9 @@
 // is asked for between two updates as a new best would ask for it, and the
 // figure is the longest time between two updates over 3.5 s, in the loop's
 // own milliseconds. At 60 updates a second anything much above 16 ms is a
-// frame the player sees stutter.
+// frame the player sees stutter. The same run without any exchange
+// (exchange:0) is the yardstick: on a busy machine the loop's own sleeps
+// wake late too, and only what goes beyond that is the exchange's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -34,6 +36,7 @@ void NameThePlayer() {
 }
 
 void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
+    const bool exchange = state.range(0) == 1;
     G.GameNum = 558;
     G.GameVersion = 1;
     G.ScoreboardCount = 3;
@@ -49,11 +52,14 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
     G.LoadTo = 0;
     G.GameMode = 0;
     G.DebugMode = 0;
+    G.HasOnlineScores = 0;
     int worst = 0;
     for (auto _ : state) {
         LoopbackServer server;
-        server.script = {{"HTTP/1.1 200 OK\r\n\r\n[-\r\nData-]late[-\r\nEnd-]", 3000}};
-        server.Start();
+        std::string block = "OnlineScores{1{";
+        for (int k = 1; k <= 5; ++k) block += "Late{" + std::to_string(1000 - k) + "{" + std::to_string(k) + "{0{";
+        server.script = {{"HTTP/1.1 200 OK\r\n\r\n[-\r\nData-]" + block + "[-\r\nEnd-]", 3000}};
+        if (exchange) server.Start();
         setenv("QUELLOR_SCORE_SERVER", server.Address().c_str(), 1);
         G.NextUpdate = G.NextRender = 0;
         G.KeepAlive();
@@ -62,7 +68,7 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
         bool asked = false;
         int start = G.Mills();
         while (G.Mills() - start < 3500) {
-            if (!asked && G.Mills() - start >= 100) {
+            if (exchange && !asked && G.Mills() - start >= 100) {
                 G.SendScores(0);
                 asked = true;
             }
@@ -72,11 +78,22 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
                 last = G.UpdateTick;
             }
         }
-        server.Join();
+        if (exchange) server.Join();
+        // The figure only counts if the exchange really was held and then
+        // answered within the run.
+        if (exchange && (!server.accepted || G.HasOnlineScores != 1)) {
+            state.SkipWithError("the stalled exchange was not answered within the run");
+            break;
+        }
     }
     state.counters["worst_update_gap_ms"] = worst;
     unsetenv("QUELLOR_SCORE_SERVER");
 }
-BENCHMARK(BM_WorstUpdateGapWhileExchangeStalls)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorstUpdateGapWhileExchangeStalls)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("exchange")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
