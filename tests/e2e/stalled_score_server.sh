@@ -9,9 +9,11 @@
 # printed for the reader.
 set -u
 BUILD=${1:?usage: stalled_score_server.sh BUILD_DIR}
-# An X server of its own, so that no key held here outlives this script.
+# An X server of its own, so that no key held here outlives this script;
+# -noreset, so that it does not reset (and turn the game away) whenever a
+# tool's connection to it is the last one to close.
 if [ -z "${QUELLOR_STALLED_OWN_X:-}" ]; then
-    exec env QUELLOR_STALLED_OWN_X=1 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    exec env QUELLOR_STALLED_OWN_X=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
 fi
 BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
