@@ -6,7 +6,8 @@
 # on the title row quits) at once, and F4 in the middle of the exchange ends
 # the program at once with the closing banner. Timings are judged from the
 # game's own log lines and its exit, with generous bounds; the figures are
-# printed for the reader.
+# printed for the reader. The title menu's picture is kept in $SHOTS when it
+# is set.
 set -u
 BUILD=${1:?usage: stalled_score_server.sh BUILD_DIR}
 # An X server of its own, so that no key held here outlives this script;
@@ -31,7 +32,7 @@ fail() {
     exit 1
 }
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
-SHOTS=$WORK
+SHOTS=${SHOTS:-$WORK}
 
 # ---- The stalled server: accepts on a free loopback port, never answers ----
 python3 -u - >"$WORK/stall.log" 2>&1 <<'EOF_PY' &
@@ -128,14 +129,16 @@ else
     echo "ok: the loader started while the exchange was held (a slow machine: the exchange gave up before the loader's end)"
 fi
 sleep 0.3
+shot title_menu
+PRESS_MS=$(now_ms)
 hold Escape
 wait_exit menu 10
 closed_cleanly menu
-took=$((GONE_MS - LOADED_MS))
+took=$((GONE_MS - PRESS_MS))
 [ -z "$gave_up" ] && logged menu "HTTP server stopped answering" &&
     fail "menu: the game waited for the exchange before quitting"
-[ "$took" -le 2500 ] || fail "menu: Escape on the title menu took ${took} ms from the loader's end to quit"
-echo "ok: the title menu answered Escape: the game was gone ${took} ms after the loader ended (0.45 s of it the script's own wait and key)"
+[ "$took" -le 2000 ] || fail "menu: Escape on the title menu took ${took} ms to end the game"
+echo "ok: the title menu answered Escape pressed $((PRESS_MS - LOADED_MS)) ms after the loader's end: the game was gone ${took} ms after the key went down (0.15 s of it held)"
 
 # ---- Run 2: F4 in the middle of the exchange ----
 before=$(accepted)
