@@ -213,8 +213,8 @@ public:
     // The shared release of the activation lock and the layout advance.
     void OptionRowEnd();
     // Closing the screen by any way: saved, and the keys must be let go.
-    // Closes the options and saves; sends the scores when always is set or
-    // the name has changed since the options opened.
+    // The scores are sent when always is set or the name has changed
+    // since the options opened.
     void CloseOptions(bool always = false);
 
     // ---- Key redefinition (Redefine.cpp) ----
@@ -282,6 +282,8 @@ public:
     // Start of every update: applies a reply that has arrived, then starts
     // the waiting record when no exchange is in flight.
     void PumpOnlineScores();
+    // Starts the waiting record when no exchange is in flight.
+    void StartWaitingScores();
     // 1 while an exchange is in flight or a record is waiting.
     int OnlineScoresBusy();
     string WaitingScores;  // scrambled record, when HasWaitingScores

@@ -56,13 +56,19 @@ void MyGame::SendScores(int extra) {
     if (ShowName() == "Enter Your Name") return;
     WaitingScores = ScrambleTxt(ScoreRecord(extra));
     HasWaitingScores = 1;
-    PumpOnlineScores();
+    // A reply is only ever read at the start of an update, never in the
+    // middle of one like this.
+    StartWaitingScores();
 }
 
 void MyGame::PumpOnlineScores() {
     string payload;
     // Anything this short is no answer (a failed exchange gives nothing).
     if (GetURLFinished(payload) && payload.size() > 10) ReadOnlineScores(payload);
+    StartWaitingScores();
+}
+
+void MyGame::StartWaitingScores() {
     if (HasWaitingScores && !GetURLBusy()) {
         HasWaitingScores = 0;
         Debuglog("Sending Highscores");

@@ -382,6 +382,25 @@ TEST_F(OnlineScores, OnlyTheNewestWaitingRecordGoesOutNext) {
     EXPECT_EQ(log.find("Sending Highscores", twice + 1), std::string::npos) << log;
 }
 
+// A record made in the middle of an update (a new best, the options
+// closing) never reads a reply that is waiting: that is for the start of
+// the next update.
+TEST_F(OnlineScores, ARecordMadeMidUpdateLeavesTheWaitingReplyForTheNextUpdate) {
+    reply = Reply(Block(1, {{"Zed", "9000"}}) + NoBlock() + NoBlock());
+    testing::internal::CaptureStdout();
+    ThisGame.SendScores(0);
+    for (int i = 0; i < 5000 && requests.empty(); ++i) usleep(1000);
+    ASSERT_EQ(requests.size(), 1u);
+    usleep(200000);  // the worker is long done with the reply by now
+    ThisGame.SendScores(0);
+    EXPECT_EQ(ThisGame.HasOnlineScores, 0);
+    ThisGame.PumpOnlineScores();  // the next update's start
+    EXPECT_EQ(ThisGame.HasOnlineScores, 1);
+    Settle();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(requests.size(), 2u);
+}
+
 // Quitting while the server stalls: the framework's close lets the exchange
 // go at once; its connection is dropped long before any limit, and no reply
 // or log line of it ever reaches the game.
