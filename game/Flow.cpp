@@ -120,6 +120,7 @@ void MyGame::PauseMenu() {
             EndGame(-1);
         } else {
             Overlay = 1;
+            NameAtOptionsOpen = ShowName();
         }
     }
 

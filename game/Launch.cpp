@@ -129,6 +129,9 @@ void MyGame::Update() {
     if (e < 5) e = 5;
     if (e > 128) e = 128;
     FrameScale = static_cast<float>(e / 16.666666666666668);
+    // A score reply that has arrived is applied before anything of this
+    // update reads the online table.
+    PumpOnlineScores();
     PollInput(Settings[10]);
     ResetDraw();
     if (LoadTo > 0) Loader();

@@ -144,6 +144,7 @@ void MyGame::Menu_Start() {
             break;
         case kOptions:
             Overlay = 1;
+            NameAtOptionsOpen = ShowName();
             OptScroll = 0;
             OptCursor = 0;
             Settings[22] = DebugMode;

@@ -232,7 +232,9 @@ public:
     // The shared release of the activation lock and the layout advance.
     void OptionRowEnd();
     // Closing the screen by any way: saved, and the keys must be let go.
-    void CloseOptions();
+    // The scores are sent when always is set or the name has changed
+    // since the options opened.
+    void CloseOptions(bool always = false);
 
     // ---- Key redefinition (Redefine.cpp) ----
     void KeyDefaults();
@@ -290,8 +292,24 @@ public:
 
     // ---- Online scores (OnlineScores.cpp) ----
     // Sends the scoreboards to the score server (QUELLOR_SCORE_SERVER) and
-    // reads the online top five back; nothing is sent without a name.
+    // reads the online top five back; nothing is sent without a name. The
+    // exchange runs in the background and SendScores returns at once; the
+    // reply is applied by PumpOnlineScores at the start of a later update.
+    // While one exchange is in flight the newest record waits (replacing
+    // any older waiting one: it holds everything the older one had).
     void SendScores(int extra);
+    // Start of every update: applies a reply that has arrived, then starts
+    // the waiting record when no exchange is in flight.
+    void PumpOnlineScores();
+    // Starts the waiting record when no exchange is in flight.
+    void StartWaitingScores();
+    // 1 while an exchange is in flight or a record is waiting.
+    int OnlineScoresBusy();
+    string WaitingScores;  // scrambled record, when HasWaitingScores
+    int HasWaitingScores = 0;
+    // The name as it was when the options opened: leaving them with a new
+    // name sends the scores, so the online table shows without a restart.
+    string NameAtOptionsOpen;
     // The plain record before scrambling: identity, name, game number,
     // version, extra, each board's best and latest, "VELK".
     string ScoreRecord(int extra);

@@ -2,8 +2,9 @@
 // name and the best and latest score of every board goes to the score
 // server; its reply is the online top five of each board.
 //
-// The exchange blocks the game, so it only runs between screens: at launch,
-// when the options close and after a game with a new best.
+// It runs at launch, when the options close and after a game with a new
+// best. The exchange itself runs in the background: the game only hands the
+// record over and, at the start of a later update, reads the reply.
 #include <cstring>
 
 #include "MyGame.h"
@@ -53,10 +54,27 @@ void MyGame::ReadOnlineScores(const string& payload) {
 void MyGame::SendScores(int extra) {
     HasOnlineScores = 0;
     if (ShowName() == "Enter Your Name") return;
-    string scrambled = ScrambleTxt(ScoreRecord(extra));
-    Debuglog("Sending Highscores");
-    string payload = GetURL(ScoreServer(), fstr("Scores.php?Game=%04d&Score=", GameNum), scrambled);
-    // Anything this short is no answer (a failed exchange gives nothing).
-    if (payload.size() <= 10) return;
-    ReadOnlineScores(payload);
+    WaitingScores = ScrambleTxt(ScoreRecord(extra));
+    HasWaitingScores = 1;
+    // A reply is only ever read at the start of an update, never in the
+    // middle of one like this.
+    StartWaitingScores();
 }
+
+void MyGame::PumpOnlineScores() {
+    string payload;
+    // Anything this short is no answer (a failed exchange gives nothing).
+    if (GetURLFinished(payload) && payload.size() > 10) ReadOnlineScores(payload);
+    StartWaitingScores();
+}
+
+void MyGame::StartWaitingScores() {
+    if (HasWaitingScores && !GetURLBusy()) {
+        HasWaitingScores = 0;
+        Debuglog("Sending Highscores");
+        GetURLStart(ScoreServer(), fstr("Scores.php?Game=%04d&Score=", GameNum), WaitingScores);
+        WaitingScores.clear();
+    }
+}
+
+int MyGame::OnlineScoresBusy() { return HasWaitingScores || GetURLBusy() ? 1 : 0; }

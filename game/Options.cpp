@@ -29,10 +29,13 @@ constexpr int kLabelStep = 28;  // a heading takes twice this
 
 }  // namespace
 
-void MyGame::CloseOptions() {
+void MyGame::CloseOptions(bool always) {
     Overlay = 0;
     LockKeys();
     Save();
+    // Only a name recorded on the way in can have changed.
+    bool renamed = !NameAtOptionsOpen.empty() && ShowName() != NameAtOptionsOpen;
+    if (always || renamed) SendScores(0);
 }
 
 void MyGame::Options() {
@@ -66,9 +69,8 @@ void MyGame::Options() {
 
     if (Joy(kBackSelect) < 0.3f) KeyLock[15] = 0;
     if (Joy(kBackSelect) > 0.5f && KeyLock[15] == 0) {
-        CloseOptions();
         PlaySFX(98);
-        SendScores(0);
+        CloseOptions(true);
     }
 
     for (int t = 1; t <= 10; ++t)

@@ -34,6 +34,20 @@ string VelkCore::GetURL(string host, string query, string data) {
     return ASys.URLGrabbed;
 }
 
+int VelkCore::GetURLStart(string host, string query, string data) {
+    return ASys.URLDataStart(host, query + EscapeURLData(data));
+}
+
+int VelkCore::GetURLBusy() { return ASys.URLDataBusy(); }
+
+int VelkCore::GetURLFinished(string& payload) {
+    if (!ASys.URLDataFinished()) return 0;
+    payload = ASys.URLGrabbed;
+    return 1;
+}
+
+void VelkCore::GetURLAbandon() { ASys.URLDataAbandon(); }
+
 void VelkCore::OpenBrowser(string url) {
     ASys.OpenBrowserSys(url.c_str());
 }

@@ -365,6 +365,15 @@ public:
 
     // ---- HTTP and system services (Http.cpp) ----
     string GetURL(string host, string query, string data);
+    // GetURL without the wait: the exchange runs on a worker thread. One at
+    // a time; GetURLStart returns 0 (and sends nothing) while one is in
+    // flight. GetURLFinished returns 1 once, when it has ended, with the
+    // payload in payload; the exchange's log lines are printed by that
+    // call. GetURLAbandon drops the one in flight without waiting.
+    int GetURLStart(string host, string query, string data);
+    int GetURLBusy();
+    int GetURLFinished(string& payload);
+    void GetURLAbandon();
     string EscapeURLData(string data);
     void OpenBrowser(string url);
     string MyName();

@@ -7,9 +7,20 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 using std::string;
+
+// One HTTP exchange with everything it works on: its own receive buffer,
+// parser state, limits and log lines. Defined in Http.cpp.
+struct HttpJob;
+struct addrinfo;
+// The name lookup of the HTTP client: getaddrinfo, unless a test puts a slow
+// or failing one in its place. Each exchange takes the one set when it
+// starts.
+extern int (*HostLookup)(const char* host, const char* service, const struct addrinfo* hints,
+                         struct addrinfo** result);
 
 class VelkSys {
 public:
@@ -206,8 +217,9 @@ public:
     string website_HTML;     // filtered text of the current receive chunk
     string URLGrabbed;       // payload of the last exchange
     int URLMarkerState = 0;  // 0 before the start marker, 1 inside, 2 after the end
-    // A server that accepts and then stalls must not freeze the game: each
-    // receive waits at most URLRecvLimitMs, the whole exchange URLTotalLimitMs,
+    // A server that accepts and then stalls must not hold an exchange for
+    // long: each receive waits at most URLRecvLimitMs, the whole exchange
+    // (name lookup, connection and reply) URLTotalLimitMs,
     // and no more than URLMaxBytes are read from one reply.
     int URLRecvLimitMs = 5000;
     int URLTotalLimitMs = 10000;
@@ -222,6 +234,20 @@ public:
     // receives of at most the buffer's size. Lets callers of GetURL be
     // tested without sockets; the game never sets it.
     std::function<string(const string& host, const string& request)> URLTransport;
+    // The same exchange on a worker thread, so the loop never waits for the
+    // network. One at a time: URLDataStart returns 0 while one is in flight.
+    // The worker touches nothing of this class: it gets a copy of the
+    // limits and of URLTransport, and its log lines are printed by
+    // URLDataFinished on the calling thread, in the order they were made.
+    // URLDataFinished returns 1 once, when the exchange has ended, with its
+    // payload in URLGrabbed. URLDataAbandon drops the one in flight at once
+    // (its socket is shut down, the worker ends on its own and frees its
+    // state); nothing of it is printed or kept.
+    int URLDataStart(string host, string path);
+    int URLDataBusy();
+    int URLDataFinished();
+    void URLDataAbandon();
+    std::shared_ptr<HttpJob> URLJob;
     string SystemUsername();
     string ScoreServerSys();
     int OpenBrowserSys(const char* url);

@@ -146,6 +146,8 @@ void VelkSys::FlipFull() {
 void VelkSys::HiResRender() { glfwMakeContextCurrent(window); }
 
 void VelkSys::Close() {
+    // Quitting never waits for the network.
+    URLDataAbandon();
     AudioClose();
     Debuglog("Closing OpenGL Window");
     if (window) glfwDestroyWindow(window);

@@ -103,7 +103,11 @@ play_once() {
     hold z 0.15
 }
 # From the title row: Z opens the path list (Path B chosen), Up picks Path A.
-sleep 2.5
+# Keys only count once the loader is done (its last step logs the last sound
+# effect), which on a busy machine can take well over the usual second.
+for _ in $(seq 1 600); do grep -q "Load SFX   : 18" "$WORK/game.out" && break; sleep 0.05; done
+grep -q "Load SFX   : 18" "$WORK/game.out" || fail "the loader did not end within 30 s"
+sleep 0.5
 hold z 0.15
 sleep 0.3
 hold Up 0.1

@@ -3,14 +3,15 @@
 //   with the input as a list of receives, each a length byte and then that
 //   many bytes (what is left after the last full one is a receive of its
 //   own);
-// - the game's whole score exchange (SendScores) with the input as the
-//   server's complete reply, through the client's transport seam: chunked by
-//   the receive buffer, cut between the markers, then read as the online
-//   top fives.
+// - the game's whole score exchange (SendScores, then the updates' reading
+//   of the reply) with the input as the server's complete reply, through
+//   the client's transport seam: chunked by the receive buffer, cut between
+//   the markers, then read as the online top fives.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "MyGame.h"
 #include "VelkSys.h"
@@ -64,5 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(ThisGame.OnlineName, 0, sizeof ThisGame.OnlineName);
     std::memset(ThisGame.OnlineScore, 0, sizeof ThisGame.OnlineScore);
     ThisGame.SendScores(0);
+    // The exchange runs on a worker; the reply is read as the next updates
+    // would read it. The stand-in answers at once, so this ends quickly.
+    while (ThisGame.OnlineScoresBusy()) {
+        ThisGame.PumpOnlineScores();
+        if (ThisGame.OnlineScoresBusy()) usleep(100);
+    }
     return 0;
 }

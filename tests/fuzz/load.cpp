@@ -24,7 +24,8 @@ std::string dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Load sends the scores of a named player: the exchange gets no answer
-    // here, without any socket.
+    // here, without any socket. Nothing reads the reply; while the first
+    // exchange is in flight later records only wait, so none pile up.
     setenv("QUELLOR_SCORE_SERVER", "127.0.0.1:9", 1);
     ASys.URLTransport = [](const std::string&, const std::string&) { return std::string(); };
     dir = FuzzPath("home");

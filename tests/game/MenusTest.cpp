@@ -83,8 +83,10 @@ TEST_F(Menus, TitleRowActivationByKeys) {
     SetUp();
     ThisGame.MenuSel = 1;
     ThisGame.DebugMode = 1;
+    ThisGame.NameAtOptionsOpen.clear();
     Tick({kZ});
     EXPECT_EQ(ThisGame.Overlay, 1);  // options
+    EXPECT_EQ(ThisGame.NameAtOptionsOpen, ThisGame.ShowName());  // to tell a new name on the way out
     EXPECT_EQ(ThisGame.Settings[22], 1);
 
     SetUp();

@@ -1,18 +1,25 @@
 // The online score exchange as the game drives it: the record it sends, when
 // it sends nothing, and what it makes of the server's reply. The HTTP client
 // runs for real up to the socket; a transport stand-in takes the request and
-// answers it, so no test depends on a network.
+// answers it, so no test depends on a network. The exchange runs on a
+// worker thread: a gate in the stand-in holds it "in flight" for as long as
+// a test wants.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Input.h"
+#include "LoopbackServer.h"
 #include "MyGame.h"
+#include "Render.h"
 #include "VelkSys.h"
 
 namespace {
@@ -59,17 +66,41 @@ protected:
         ThisGame.Settings[25] = 0;
         ThisGame.Settings[26] = int(ThisGame.SixDigitString(std::string("PLAYER")));
         SetName("Ann");
+        ThisGame.NameAtOptionsOpen.clear();
         requests.clear();
         reply = Reply("");
+        gateOpen = true;
+        // Runs on the exchange's worker: it only touches the fixture while
+        // the main thread waits for the exchange (Settle, gated tests).
         ASys.URLTransport = [this](const std::string& host, const std::string& request) {
+            inTransport = true;
+            while (!gateOpen) usleep(1000);
             hosts.push_back(host);
             requests.push_back(request);
+            inTransport = false;
             return reply;
         };
     }
     void TearDown() override {
+        gateOpen = true;
+        Settle();
         ASys.URLTransport = nullptr;
         unsetenv("QUELLOR_SCORE_SERVER");
+    }
+    // Runs the game's side of the exchange, as the start of every update
+    // does, until nothing is in flight or waiting. Bounded: a stuck exchange
+    // fails the test instead of hanging it.
+    static void Settle() {
+        for (int i = 0; i < 20000 && ThisGame.OnlineScoresBusy(); ++i) {
+            ThisGame.PumpOnlineScores();
+            if (ThisGame.OnlineScoresBusy()) usleep(1000);
+        }
+        ASSERT_EQ(ThisGame.OnlineScoresBusy(), 0) << "the exchange never ended";
+    }
+    // Waits until the worker is inside the stand-in (held by the gate).
+    void WaitInFlight() {
+        for (int i = 0; i < 10000 && !inTransport; ++i) usleep(1000);
+        ASSERT_TRUE(inTransport) << "no exchange reached the server";
     }
     static void SetName(const std::string& name) {
         for (int i = 0; i < 12; ++i) {
@@ -94,12 +125,14 @@ protected:
     std::string Send() {
         testing::internal::CaptureStdout();
         ThisGame.SendScores(0);
+        Settle();
         return testing::internal::GetCapturedStdout();
     }
     std::string Name(int entry) { return std::string(ThisGame.OnlineName[entry]); }
 
     std::vector<std::string> hosts, requests;
     std::string reply;
+    std::atomic<bool> gateOpen{true}, inTransport{false};
 };
 
 TEST_F(OnlineScores, RecordCarriesIdentityNameAndEveryBoard) {
@@ -215,6 +248,7 @@ TEST_F(OnlineScores, ANewBestIsSentAndASecondBestIsNot) {
     ThisGame.Score = 1200;
     testing::internal::CaptureStdout();
     ThisGame.HandleDefaultScoreboards();
+    Settle();
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(requests.size(), 1u);
     // The record already holds the new best and the game as the latest.
@@ -234,12 +268,166 @@ TEST_F(OnlineScores, LoadSendsTheSavedNameOnce) {
     std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
     ThisGame.Settings[101] = 2;
     ThisGame.Load();
+    Settle();
     testing::internal::GetCapturedStdout();
     std::filesystem::remove_all(tmpl);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(ThisGame.ShowName(), "Zoe-7       ");
     EXPECT_EQ(requests[0], RequestFor(ThisGame.ScoreRecord(0)));
     EXPECT_NE(ThisGame.ScoreRecord(0).find("SJJJPLAYER{Zoe-7       {"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The exchange in the background ----
+
+// Starts from a clean title menu as the loop runs it: no window, the input
+// fed by hand with the focus on.
+void ReadyTheLoop() {
+    FeedFromGLFW = 0;
+    Feed = InputFeed();
+    Feed.focused = 1;
+    ViewScale = 0.0025f;
+    ThisGame.vscrWide = 800;
+    ThisGame.vscrHigh = 600;
+    ThisGame.Active = 1;
+    ThisGame.LoadTo = 0;
+    ThisGame.GameMode = 0;
+    ThisGame.Paused = 0;
+    ThisGame.Overlay = 0;
+    ThisGame.EndState = 0;
+    ThisGame.EndTime = 0;
+}
+
+TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
+    struct Case {
+        const char* where;
+        int gameMode, paused;
+    } cases[] = {
+        {"title menu", 0, 0},
+        {"in play", 10, 0},
+        {"pause screen", 10, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ReadyTheLoop();
+        if (c.gameMode == 10) {
+            ThisGame.GameMode = 11;  // start Path A and let the level build
+            ThisGame.Path = 1;
+            for (int i = 0; i < 10; ++i) ThisGame.Update();
+            ASSERT_EQ(ThisGame.GameMode, 10);
+            ASSERT_EQ(ThisGame.BuildStage, 0);
+        }
+        ThisGame.Paused = c.paused;
+        requests.clear();
+        reply = Reply(Block(1, {{"Zed", "9000"}}) + NoBlock() + NoBlock());
+        ThisGame.HasOnlineScores = 1;
+        gateOpen = false;  // the server holds its answer
+        testing::internal::CaptureStdout();
+        ThisGame.SendScores(0);
+        // SendScores came back with the exchange still in flight.
+        WaitInFlight();
+        EXPECT_EQ(ThisGame.HasOnlineScores, 0);
+        EXPECT_EQ(ThisGame.OnlineScoresBusy(), 1);
+        for (int i = 0; i < 30; ++i) ThisGame.Update();  // the game runs on meanwhile
+        EXPECT_EQ(ThisGame.HasOnlineScores, 0);
+        gateOpen = true;
+        for (int i = 0; i < 5000 && ThisGame.HasOnlineScores == 0; ++i) {
+            usleep(1000);
+            ThisGame.Update();
+        }
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ThisGame.HasOnlineScores, 1);
+        EXPECT_EQ(Name(20), "Zed");
+        EXPECT_EQ(ThisGame.OnlineScore[20], 9000);
+        EXPECT_EQ(ThisGame.OnlineScoresBusy(), 0);
+        EXPECT_EQ(requests.size(), 1u);
+        EXPECT_EQ(ThisGame.GameMode, c.gameMode);
+        EXPECT_EQ(ThisGame.Paused, c.paused);
+        EXPECT_NE(log.find("> Sending Highscores\n"), std::string::npos);
+    }
+    ThisGame.GameMode = 0;
+    ThisGame.Paused = 0;
+}
+
+// Records made while one exchange is in flight do not pile up: the newest
+// waits, replacing the ones before it, and goes out when the first is done.
+TEST_F(OnlineScores, OnlyTheNewestWaitingRecordGoesOutNext) {
+    gateOpen = false;
+    testing::internal::CaptureStdout();
+    Board(1)[0] = 100;
+    ThisGame.SendScores(0);
+    const std::string first = RequestFor(ThisGame.ScoreRecord(0));
+    WaitInFlight();
+    Board(1)[0] = 200;
+    ThisGame.SendScores(0);
+    Board(1)[0] = 300;
+    ThisGame.SendScores(0);
+    const std::string newest = RequestFor(ThisGame.ScoreRecord(0));
+    ThisGame.PumpOnlineScores();  // nothing new may start while one runs
+    EXPECT_EQ(ThisGame.OnlineScoresBusy(), 1);
+    gateOpen = true;
+    Settle();
+    std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0], first);
+    EXPECT_EQ(requests[1], newest);
+    // One line per exchange, each printed when it starts.
+    size_t once = log.find("Sending Highscores");
+    ASSERT_NE(once, std::string::npos);
+    size_t twice = log.find("Sending Highscores", once + 1);
+    ASSERT_NE(twice, std::string::npos);
+    EXPECT_EQ(log.find("Sending Highscores", twice + 1), std::string::npos) << log;
+}
+
+// A record made in the middle of an update (a new best, the options
+// closing) never reads a reply that is waiting: that is for the start of
+// the next update.
+TEST_F(OnlineScores, ARecordMadeMidUpdateLeavesTheWaitingReplyForTheNextUpdate) {
+    reply = Reply(Block(1, {{"Zed", "9000"}}) + NoBlock() + NoBlock());
+    testing::internal::CaptureStdout();
+    ThisGame.SendScores(0);
+    for (int i = 0; i < 5000 && requests.empty(); ++i) usleep(1000);
+    ASSERT_EQ(requests.size(), 1u);
+    usleep(200000);  // the worker is long done with the reply by now
+    ThisGame.SendScores(0);
+    EXPECT_EQ(ThisGame.HasOnlineScores, 0);
+    ThisGame.PumpOnlineScores();  // the next update's start
+    EXPECT_EQ(ThisGame.HasOnlineScores, 1);
+    Settle();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(requests.size(), 2u);
+}
+
+// Quitting while the server stalls: the framework's close lets the exchange
+// go at once; its connection is dropped long before any limit, and no reply
+// or log line of it ever reaches the game.
+TEST_F(OnlineScores, QuittingMidExchangeDropsItAtOnce) {
+    ASys.URLTransport = nullptr;
+    ASys.URLRecvLimitMs = 60000;
+    ASys.URLTotalLimitMs = 60000;
+    LoopbackServer server;
+    server.stallForever = true;
+    server.Start();
+    setenv("QUELLOR_SCORE_SERVER", server.Address().c_str(), 1);
+    ThisGame.HasOnlineScores = 0;
+    testing::internal::CaptureStdout();
+    ThisGame.SendScores(0);
+    for (int i = 0; i < 5000 && !server.accepted; ++i) usleep(1000);
+    ASSERT_TRUE(server.accepted);
+    ASys.Close();
+    EXPECT_EQ(ThisGame.OnlineScoresBusy(), 0);
+    for (int i = 0; i < 10000 && !server.peerLeft; ++i) usleep(1000);
+    EXPECT_TRUE(server.peerLeft) << "the exchange still holds its connection after the close";
+    string payload;
+    EXPECT_EQ(ThisGame.GetURLFinished(payload), 0);
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ThisGame.HasOnlineScores, 0);
+    EXPECT_EQ(log.find("HTTP server stopped answering"), std::string::npos) << log;
+    ASys.URLRecvLimitMs = 5000;
+    ASys.URLTotalLimitMs = 10000;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // rows by keys and by pointer, the ways to leave it, and the debug line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "VelkSys.h"
 
 namespace {
 
@@ -245,28 +248,59 @@ TEST_F(Options, DraggingElsewhereScrollsTheList) {
     EXPECT_EQ(ThisGame.OptCursor, kMusicRow);
 }
 
-TEST_F(Options, EveryWayOutSavesAndOnlyBackSelectSendsTheScores) {
+// Back/Select always sends the scores; the other ways out send them only
+// when the player has a new name since the options opened, so that a
+// player who just named themselves gets the online table at once.
+TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
     struct Case {
         const char* how;
         int key;
-        bool sends;
+        bool renamed, sends;
     } cases[] = {
-        {"Back row", kReturn, false},
-        {"Back/Select", kBackspace, true},
-        {"Escape", kEscape, false},
+        {"Back row", kReturn, false, false},     {"Back row, renamed", kReturn, true, true},
+        {"Back/Select", kBackspace, false, true}, {"Back/Select, renamed", kBackspace, true, true},
+        {"Escape", kEscape, false, false},       {"Escape, renamed", kEscape, true, true},
+    };
+    std::vector<std::string> requests;
+    ASys.URLTransport = [&requests](const std::string&, const std::string& request) {
+        requests.push_back(request);
+        return std::string();
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
+        requests.clear();
         ThisGame.Settings[0] = 3;
+        const int codes[3] = {12, 38 + 13, 38 + 13};  // "Ann" in the name alphabet
+        for (int i = 0; i < 12; ++i) ThisGame.SetNameCode(i, i < 3 ? codes[i] : 0);
+        ThisGame.NameAtOptionsOpen = ThisGame.ShowName();  // as opening the options records it
+        ASSERT_EQ(ThisGame.NameAtOptionsOpen, "Ann         ");
+        if (c.renamed) ThisGame.SetNameCode(3, 12 + 1);  // "AnnB", as name entry leaves it
         ThisGame.HasOnlineScores = 1;  // the score exchange clears it first thing
+        testing::internal::CaptureStdout();
         Tick({c.key});
+        for (int i = 0; i < 5000 && ThisGame.OnlineScoresBusy(); ++i) {
+            ThisGame.PumpOnlineScores();
+            usleep(1000);
+        }
+        std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
         ASSERT_TRUE(SettingsSaved()) << c.how;
+        EXPECT_EQ(ThisGame.OnlineScoresBusy(), 0) << c.how;
+        EXPECT_EQ(requests.size(), c.sends ? 1u : 0u) << c.how;
         EXPECT_EQ(ThisGame.HasOnlineScores, c.sends ? 0 : 1) << c.how;
+        EXPECT_EQ(log.find("Sending Highscores") != std::string::npos, c.sends) << c.how << log;
+        // The record sent carries the name as it is now.
+        if (c.sends && !requests.empty()) {
+            EXPECT_NE(requests[0].find(ThisGame.EscapeURLData(ThisGame.ScrambleTxt(ThisGame.ScoreRecord(0)))),
+                      std::string::npos)
+                << c.how;
+        }
         // The key that closed the screen is locked for the screen below.
         EXPECT_EQ(ThisGame.KeyLock[10], 1) << c.how;
     }
+    ASys.URLTransport = nullptr;
+    ThisGame.NameAtOptionsOpen.clear();
 }
 
 TEST_F(Options, AControllerDrivesTheList) {

@@ -575,11 +575,14 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     G.EndTime = 0;
     G.Paused = 1;
     G.PauseSel = 2;
+    G.NameAtOptionsOpen.clear();
     G.LoopTarget();
     Hold(kJump);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
     EXPECT_EQ(G.Overlay, 1);
+    // The name on the way in, so that leaving with a new one sends the scores.
+    EXPECT_EQ(G.NameAtOptionsOpen, G.ShowName());
     const float across = Across();
     Release();
     G.LoopTarget();

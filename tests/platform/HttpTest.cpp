@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "LoopbackServer.h"
 #include "VelkSys.h"
@@ -186,4 +191,180 @@ TEST(HttpClient, ScoreServerFromTheEnvironment) {
 
 TEST(HttpClient, SystemUsernameIsThePlaceholder) {
     EXPECT_EQ(ASys.SystemUsername(), "Enter Your Name");
+}
+
+// ---- The same exchange on a worker thread ----
+
+namespace {
+
+// Waits for the background exchange the way the game does, one call a pass.
+// The log is the caller's: until the call that reports the end, not a line
+// may have been added to it. Returns what that call printed; fails after
+// 30 s.
+std::string FinishInBackground() {
+    testing::internal::CaptureStdout();
+    bool done = false;
+    for (int i = 0; i < 30000 && !done; ++i) {
+        int before = ASys.DebugMessages;
+        done = ASys.URLDataFinished() == 1;
+        if (!done) {
+            EXPECT_EQ(ASys.DebugMessages, before) << "a log line before the exchange was collected";
+            usleep(1000);
+        }
+    }
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(done) << "the exchange never ended";
+    EXPECT_EQ(ASys.URLDataBusy(), 0);
+    return out;
+}
+
+int FreePort() {
+    LoopbackServer closed;  // take a free port, then let it go
+    return closed.port;
+}
+
+int SlowLookup(const char* host, const char* service, const addrinfo* hints, addrinfo** result) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return getaddrinfo(host, service, hints, result);
+}
+
+}  // namespace
+
+TEST(HttpClientInBackground, EveryWayAnExchangeEndsIsReportedToTheCaller) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n\r\n" + kData + "OnlineScores{1{" + kEnd;
+    struct Case {
+        const char* what;
+        bool v6;
+        std::function<std::string(LoopbackServer&)> prepare;  // configures, returns the address
+        std::string payload;
+        const char* logged;  // "" for nothing at all
+        int totalMs = 2000;
+    } cases[] = {
+        {"an answer", false, [&](LoopbackServer& s) { s.script = {{ok}}; s.Start(); return s.Address(); },
+         "OnlineScores{1{", ""},
+        {"an answer over IPv6", true, [&](LoopbackServer& s) { s.script = {{ok}}; s.Start(); return s.Address(); },
+         "OnlineScores{1{", ""},
+        {"a stalled server", false, [](LoopbackServer& s) { s.stallForever = true; s.Start(); return s.Address(); },
+         "", "> HTTP server stopped answering\n"},
+        {"a drip-fed reply", false,
+         [](LoopbackServer& s) {
+             s.script = {{"HTTP/1.1 200 OK\r\n\r\n" + kData + "P"}};
+             s.dripMs = 100;
+             s.Start();
+             return s.Address();
+         },
+         "P", "> HTTP reply took too long\n", 1000},
+        {"a refused connection", false,
+         [](LoopbackServer&) { return "127.0.0.1:" + std::to_string(FreePort()); }, "", "\n-=Unable to Connect=-\n\n"},
+        // The whole 10 s for the lookup: a slow resolver must not pass for a
+        // name that is found late.
+        {"a name that does not resolve", false, [](LoopbackServer&) { return std::string("quellor-scores.invalid"); },
+         "", "", 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASys.URLRecvLimitMs = 400;
+        ASys.URLTotalLimitMs = c.totalMs;
+        LoopbackServer server(c.v6);
+        std::string address = c.prepare(server);
+        ASys.URLGrabbed = "stale";
+        ASSERT_EQ(ASys.URLDataStart(address, "Scores.php?Game=0558&Score=a*!U!*b"), 1);
+        EXPECT_EQ(ASys.URLGrabbed, "") << "a new exchange starts with no payload";
+        // One at a time: a second one is turned away while this one runs.
+        EXPECT_EQ(ASys.URLDataBusy(), 1);
+        EXPECT_EQ(ASys.URLDataStart(address, "second"), 0);
+        std::string printed = FinishInBackground();
+        EXPECT_EQ(ASys.URLGrabbed, c.payload);
+        if (*c.logged)
+            EXPECT_NE(printed.find(c.logged), std::string::npos) << printed;
+        else
+            EXPECT_EQ(printed, "");
+        if (server.accepted && !server.stallForever && server.dripMs == 0) {
+            server.Join();
+            // Byte for byte what the blocking exchange sends; the Host line
+            // names the server as it was given, brackets and all.
+            EXPECT_EQ(server.request, "GET /Scores.php?Game=0558&Score=a*!U!*b HTTP/1.1\r\nHost: " + address +
+                                          "\r\nConnection: close\r\n\r\n");
+        }
+    }
+}
+
+TEST(HttpClient, ScoreServerMayBeAnIPv6Address) {
+    struct Case {
+        const char* value;
+        const char* host;
+    } cases[] = {
+        {"[::1]:8080", "[::1]:8080"},
+        {"[::1]", "[::1]"},
+        {"[::1]x", "localhost"},
+        {"[::1", "localhost"},
+        {"[host.name]:80", "localhost"},
+        {"::1", "localhost"},  // a bare address cannot be told from a port
+    };
+    for (const Case& c : cases) {
+        setenv("QUELLOR_SCORE_SERVER", c.value, 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(ASys.ScoreServerSys(), c.host) << c.value;
+        testing::internal::GetCapturedStdout();
+    }
+    unsetenv("QUELLOR_SCORE_SERVER");
+}
+
+// A lookup that hangs is left behind at the exchange's deadline, in the
+// blocking form as in the background; the lookup frees its own result when
+// it comes back later.
+TEST(HttpClient, ASlowNameLookupEndsTheExchangeAtItsDeadline) {
+    LoopbackServer server;
+    server.script = {{"HTTP/1.1 200 OK\r\n\r\n" + kData + "late" + kEnd}};
+    server.Start();
+    HostLookup = SlowLookup;
+    ASys.URLTotalLimitMs = 300;
+    testing::internal::CaptureStdout();
+    ASys.URLData(server.Address(), "x");
+    std::string blocking = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(ASys.URLDataStart(server.Address(), "x"), 1);
+    std::string background = FinishInBackground();
+    HostLookup = getaddrinfo;
+    for (const std::string& out : {blocking, background}) {
+        EXPECT_NE(out.find("> HTTP server name not found in time\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Unable to Connect"), std::string::npos) << out;
+    }
+    EXPECT_EQ(ASys.URLGrabbed, "");
+    EXPECT_FALSE(server.accepted);
+}
+
+// Quitting drops the exchange in flight at once: the socket is shut so the
+// server sees the client leave long before any limit, and nothing of the
+// exchange is printed or kept. Also while the name is still being looked up.
+TEST(HttpClient, AnAbandonedExchangeLetsGoAtOnceAndLeavesNothing) {
+    ASys.URLRecvLimitMs = 60000;
+    ASys.URLTotalLimitMs = 60000;
+    {
+        LoopbackServer server;
+        server.stallForever = true;
+        server.Start();
+        ASSERT_EQ(ASys.URLDataStart(server.Address(), "x"), 1);
+        for (int i = 0; i < 5000 && !server.accepted; ++i) usleep(1000);
+        ASSERT_TRUE(server.accepted);
+        int logged = ASys.DebugMessages;
+        ASys.URLDataAbandon();
+        EXPECT_EQ(ASys.URLDataBusy(), 0);
+        EXPECT_EQ(ASys.URLDataFinished(), 0);
+        // Generous: the point is that it happens well before the 60 s limits.
+        for (int i = 0; i < 10000 && !server.peerLeft; ++i) usleep(1000);
+        EXPECT_TRUE(server.peerLeft) << "the abandoned exchange still holds its connection";
+        EXPECT_EQ(ASys.DebugMessages, logged);
+    }
+    HostLookup = SlowLookup;
+    ASSERT_EQ(ASys.URLDataStart("127.0.0.1:" + std::to_string(FreePort()), "x"), 1);
+    ASys.URLDataAbandon();
+    HostLookup = getaddrinfo;
+    EXPECT_EQ(ASys.URLDataBusy(), 0);
+    // A new exchange may start at once.
+    LoopbackServer server;
+    server.script = {{"HTTP/1.1 200 OK\r\n\r\n" + kData + "next" + kEnd}};
+    server.Start();
+    ASSERT_EQ(ASys.URLDataStart(server.Address(), "x"), 1);
+    FinishInBackground();
+    EXPECT_EQ(ASys.URLGrabbed, "next");
 }

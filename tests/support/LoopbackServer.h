@@ -1,6 +1,6 @@
-// A one-connection TCP server on 127.0.0.1 for client tests: it records the
-// request bytes up to the blank line, then plays a script (reply chunks,
-// pauses, or silence) and closes.
+// A one-connection TCP server on 127.0.0.1 (or ::1) for client tests: it
+// records the request bytes up to the blank line, then plays a script (reply
+// chunks, pauses, or silence) and closes.
 #pragma once
 
 #include <arpa/inet.h>
@@ -27,27 +27,40 @@ public:
     bool flood = false;          // after the script, send without end until the peer leaves
     std::string request;         // what the client sent, up to and including the blank line
     std::atomic<bool> accepted{false};
+    std::atomic<bool> peerLeft{false};  // the client closed while the server stalled
     int port = 0;
+    bool v6 = false;
 
-    LoopbackServer() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    explicit LoopbackServer(bool ipv6 = false) : v6(ipv6) {
+        listener_ = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, (sockaddr*)&addr, sizeof addr);
-        listen(listener_, 4);
-        socklen_t len = sizeof addr;
-        getsockname(listener_, (sockaddr*)&addr, &len);
-        port = ntohs(addr.sin_port);
+        if (v6) {
+            sockaddr_in6 addr = {};
+            addr.sin6_family = AF_INET6;
+            addr.sin6_addr = in6addr_loopback;
+            bind(listener_, (sockaddr*)&addr, sizeof addr);
+            socklen_t len = sizeof addr;
+            listen(listener_, 4);
+            getsockname(listener_, (sockaddr*)&addr, &len);
+            port = ntohs(addr.sin6_port);
+        } else {
+            sockaddr_in addr = {};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(listener_, (sockaddr*)&addr, sizeof addr);
+            listen(listener_, 4);
+            socklen_t len = sizeof addr;
+            getsockname(listener_, (sockaddr*)&addr, &len);
+            port = ntohs(addr.sin_port);
+        }
     }
     ~LoopbackServer() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
         close(listener_);
     }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port); }
+    std::string Address() const { return (v6 ? "[::1]:" : "127.0.0.1:") + std::to_string(port); }
 
     void Start() { thread_ = std::thread([this] { Run(); }); }
 
@@ -81,7 +94,10 @@ private:
             while (!stop_) {  // hold the connection open, say nothing
                 char c;
                 pollfd r = {fd, POLLIN, 0};
-                if (poll(&r, 1, 50) == 1 && recv(fd, &c, 1, 0) <= 0) break;
+                if (poll(&r, 1, 50) == 1 && recv(fd, &c, 1, 0) <= 0) {
+                    peerLeft = true;
+                    break;
+                }
             }
         } else {
             for (const Step& s : script) {
