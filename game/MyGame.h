@@ -22,6 +22,8 @@ public:
     void GameLoop();
     void KeepAlive();
     void Update();
+    // The frame log's text for a game mode: its number ("10"), or "other".
+    static const char* ModeName(int mode);
     void Render();
     void Loader();
     void LoadingScreen();

@@ -45,6 +45,16 @@ public:
     int Mills();
     int StartTick();
     void Rest(int ms);
+    // Frame log (QUELLOR_FRAME_LOG=PATH, opened by Begin): the loop marks
+    // where each update starts and ends and names the mode it ran in;
+    // RenderGame writes one line per presented frame. Without the variable
+    // these read no clock and write nothing.
+    void FrameUpdateStart();
+    void FrameUpdateEnd(const char* mode);
+    double FrameUpdateStartMs = 0;
+    double FrameUpdateMs = 0;      // updates since the last presented frame
+    double FramePresentedMs = 0;   // when the last frame was presented
+    const char* FrameMode = "";    // mode of the last update
 
     // ---- Drawing (Draw.cpp) ----
     // Virtual screen as of the last render tick, truncated, and the

@@ -11,6 +11,7 @@
 
 #include <cmath>
 
+#include "FrameLog.h"
 #include "Images.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -414,7 +415,10 @@ void VelkSys::RenderSys(float overscan) {
     // swap: the same picture, but from the back buffer, whose contents are
     // defined until the swap (after it, drivers may leave anything there).
     if (Keyv[66] == 1) Screenshot();
+    const bool logged = FrameLogActive();
+    if (logged) FrameSwapStartMs = FrameClockMs();
     glfwSwapInterval(1);
     glfwSwapBuffers(window);
+    if (logged) FrameSwapEndMs = FrameClockMs();
     glfwPollEvents();
 }
