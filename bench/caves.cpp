@@ -2,16 +2,16 @@
 // to 50 of Path A and Path B and 500 caves of Random (fixed seeds standing in
 // for the clock readings a player's start gives). Each cave is built step by
 // step as play builds it (loading screen text included) three times; a
-// step's time is its fastest of the three, so a busy moment of the machine
-// does not pose as a slow cave. The sweep prints the slowest caves, then
+// step's time is the fastest of the three in processor time of the thread,
+// so a busy moment of the machine does not pose as a slow cave. The sweep prints the slowest caves, then
 // BM_WorstCaveStep times the slowest step found, restoring the state before
 // it outside the timing, as BM_BuildStep does. Goal: under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -71,7 +71,13 @@ void Step(const Cave& c, int step) {
     }
 }
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// The thread's processor time in ms: a step that the machine interrupted
+// does not look slow.
+double CpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 struct Worst {
     bool found = false;
@@ -96,9 +102,9 @@ Worst Sweep() {
         for (int rep = 0; rep < 3; rep++) {
             G.FlushGame();
             for (int s = 1; s <= 8; s++) {
-                auto t0 = std::chrono::steady_clock::now();
+                const double t0 = CpuMs();
                 Step(c, s);
-                r.step[s] = std::min(r.step[s], Ms(std::chrono::steady_clock::now() - t0));
+                r.step[s] = std::min(r.step[s], CpuMs() - t0);
             }
             r.draws = G.AheadUsed;
         }

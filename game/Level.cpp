@@ -323,7 +323,7 @@ void MyGame::RunAhead(int draws) {
         if (n % 64 == 0) AheadMark[n / 64] = GetStream();
         const int toMark = 64 - n % 64;
         const int block = end - n < toMark ? end - n : toMark;
-        for (int i = 0; i < block; i++) out[n + i] = static_cast<uint8_t>(Rand(0, 250));
+        RandBytes(out + n, block, 0, 250);
         n += block;
     }
     AheadCount = n;
@@ -334,13 +334,16 @@ void MyGame::RunAhead(int draws) {
 // The furnishing's next position draw: a kept one while there are any,
 // then live from where the kept ones end.
 int MyGame::FurnishDraw() {
-    if (!AheadLive) {
-        if (AheadUsed < AheadCount) return AheadDraw[AheadUsed++];
-        SetStream(AheadEnd);
-        AheadLive = true;
+    if (AheadUsed < AheadCount) return AheadDraw[AheadUsed++];
+    const int live = AheadUsed - AheadCount;  // draws taken past the kept ones
+    if (live % kLiveBlock == 0) {
+        if (live == 0) SetStream(AheadEnd);
+        LiveMark = GetStream();
+        RandBytes(LiveDraw, kLiveBlock, 0, 250);
     }
+    AheadLive = true;
     AheadUsed++;
-    return Rand(0, 250);
+    return LiveDraw[live % kLiveBlock];
 }
 
 void MyGame::LevelFurnish() {
@@ -412,6 +415,14 @@ void MyGame::LevelFurnish() {
         } else {
             SetStream(AheadMark[AheadUsed / 64]);
             for (int i = AheadUsed % 64; i > 0; i--) Rand(0, 250);
+        }
+    } else {
+        // The last live block was drawn whole; step back to its start and
+        // take again only the draws used from it.
+        const int taken = (AheadUsed - AheadCount - 1) % kLiveBlock + 1;
+        if (taken < kLiveBlock) {
+            SetStream(LiveMark);
+            RandBytes(LiveDraw, taken, 0, 250);
         }
     }
 

@@ -104,12 +104,20 @@ public:
     // the results (Rand(0, 250) each) with the stream's state every 64
     // draws; step 8 consumes them and leaves the stream exactly where
     // drawing them live would have left it. What step 8 needs beyond them
-    // it draws live.
+    // it draws live, a block at a time.
+    //
+    // A draw costs about 10 ns, and the hungriest caves need over 400,000
+    // (Path A level 11: 407,334; bench/caves.cpp sweeps 600 caves), so 64,000
+    // a step keeps step 8 free of live draws for all of them while no step
+    // spends much more than 0.6 ms on drawing.
     struct StreamState {
         int seed, count, bit, plus, out;
     };
-    static constexpr int kAheadPerStep = 32000;  // a multiple of 64
+    static constexpr int kAheadPerStep = 64000;  // a multiple of 64
     static constexpr int kAheadMax = 7 * kAheadPerStep;  // steps 1..7
+    static constexpr int kLiveBlock = 4096;
+    uint8_t LiveDraw[kLiveBlock];
+    StreamState LiveMark{};  // the stream before the live block in LiveDraw
     uint8_t AheadDraw[kAheadMax];
     StreamState AheadMark[kAheadMax / 64 + 1];
     StreamState AheadEnd{};  // the stream after the last draw run ahead

@@ -246,6 +246,9 @@ public:
     float Rnd(float lo, float hi);
     int Rand(float hi);
     int Rand(float lo, float hi);
+    // n draws of Rand(lo, hi) (a range within 0..255) into out at once:
+    // the same values and the same stream afterwards, with less work a draw.
+    void RandBytes(unsigned char* out, int n, float lo, float hi);
     float tRnd(float hi);
     float tRnd(float lo, float hi);
     int tRand(float hi);
