@@ -19,12 +19,14 @@
 // Where the time goes: BM_Part/swap (clear, swap, finish of an empty frame:
 // the floor of every pass), BM_Part/sends/<frame> (sending each texture of
 // the frame once, what a pass that re-sends pixels pays), and the counters
-// of BM_RenderPass (batches, texture sends, triangles). The closing table
-// prints the ratio of the two passes for each frame.
+// of BM_RenderPass (batches, texture sends, triangles). BM_RenderVsIdeal
+// runs the two passes in turn in one loop and reports their ratio, which the
+// closing table of make bench prints for each frame.
 #include <benchmark/benchmark.h>
 
 #include <GLFW/glfw3.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -408,6 +410,41 @@ void BM_IdealPass(benchmark::State& state) {
     glDeleteTextures(1 + 2 * ImageSlotCount, id.tex);
 }
 BENCHMARK(BM_IdealPass)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both passes in turn within every iteration, each timed on its own: on a
+// shared machine whose load drifts, the ratio of the two sums is steadier
+// than the ratio of two benchmarks run at different moments.
+void BM_RenderVsIdeal(benchmark::State& state) {
+    const int frame = static_cast<int>(state.range(0));
+    Ideal id;
+    std::string err = PrepareFrame(frame, id);
+    if (!err.empty()) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    state.SetLabel(FrameName(frame));
+    using Clock = std::chrono::steady_clock;
+    double ours = 0, ideal = 0;
+    float w = 0, h = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        G.RenderGame(w, h);
+        glFinish();
+        auto t1 = Clock::now();
+        DrawIdeal(id);
+        glfwSwapBuffers(window);
+        glFinish();
+        auto t2 = Clock::now();
+        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        ideal += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = ours / n;
+    state.counters["ideal_ms"] = ideal / n;
+    state.counters["ratio"] = ideal > 0 ? ours / ideal : 0;
+    glDeleteTextures(1 + 2 * ImageSlotCount, id.tex);
+}
+BENCHMARK(BM_RenderVsIdeal)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor of every pass: clear an empty frame, swap, finish.
 void BM_PartSwap(benchmark::State& state) {

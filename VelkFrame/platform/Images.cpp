@@ -9,6 +9,11 @@
 
 std::vector<unsigned char> Image[ImageSlotCount];
 std::vector<unsigned char> ImageBlur[ImageSlotCount];
+unsigned ImageVersion[ImageSlotCount] = {};
+
+void ImageChanged(int slot) {
+    if (slot >= 0 && slot < ImageSlotCount) ++ImageVersion[slot];
+}
 int iFramesW[ImageSlotCount] = {};
 float iFramesWz[ImageSlotCount] = {};
 int iSize[ImageSlotCount] = {};
@@ -88,6 +93,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
     VelkSys& sys = ASys;
     if (slot < 0 || slot > 99) return 0;
     sys.iFrames[slot] = -1;
+    ImageChanged(slot);
     // The checks below keep every copy inside both the picture and the
     // texture; a refused image leaves the slot not loaded.
     if (cell < 1 || cell > 4096) {

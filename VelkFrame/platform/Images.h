@@ -1,9 +1,11 @@
 // The image slot table: 105 numbered slots, each one square RGBA texture kept
 // in main memory plus the numbers that say how it is cut into frames.
 //
-// The renderer uploads Image[slot] (iSize x iSize pixels) at the first batch
-// of each pass that needs it, so the pixels here are the only copy and
-// survive any re-creation of the GL context. Pixel buffers and screen grabs use the same slots.
+// The pixels here are the master copy: the renderer sends Image[slot]
+// (iSize x iSize pixels) to a texture of its own when a batch first needs
+// it, and again only after ImageChanged(slot) or in a new GL context, so the
+// images survive any re-creation of the context. Pixel buffers and screen
+// grabs use the same slots.
 //
 // Slots 0 to 99: images loaded from PNG files (also usable as buffers);
 // 100: pixel buffer and screenshot scratch; 101: raw frame read-back;
@@ -27,6 +29,12 @@ constexpr int ImageCellPad = 8;
 // installed; a single frame may be taller than its cell, but not beyond this.
 constexpr unsigned kMaxPictureWide = 4096;
 constexpr unsigned kMaxPictureHigh = 16384;
+
+// Every write to a slot's pixels (Image or ImageBlur) must be announced with
+// ImageChanged(slot), before or after it and before the next render pass;
+// the renderer re-sends a slot's texture only when its count has moved.
+void ImageChanged(int slot);
+extern unsigned ImageVersion[ImageSlotCount];
 
 // iSize x iSize x 4 bytes (red, green, blue, alpha), rows from the top.
 extern std::vector<unsigned char> Image[ImageSlotCount];
