@@ -55,7 +55,7 @@ void VelkSys::Buffer_Create(int slot, int n) {
     const size_t bytes = size_t(n) * n * 4;
     ImageChanged(slot);
     Image[slot].assign(bytes, 0);
-    ImageBlur[slot].assign(bytes, 0);
+    ImageBlur[slot] = BlurPixels(bytes);
     iFrames[slot] = 1;
     iFramesW[slot] = n;
     iFramesWz[slot] = 1;
@@ -206,7 +206,7 @@ int VelkSys::GrabBuffer() {
     Image[101].resize(size_t(w) * h * 4);
     Image[102].assign(size_t(n) * n * 4, 0);
     // The renderer uploads the blurred copy at the slot's side too.
-    ImageBlur[102].assign(size_t(n) * n * 4, 0);
+    ImageBlur[102] = BlurPixels(size_t(n) * n * 4);
     iFramesW[102] = n;
     iFramesWz[102] = 1;
     iSize[102] = n;

@@ -8,7 +8,7 @@
 #include "VelkSys.h"
 
 std::vector<unsigned char> Image[ImageSlotCount];
-std::vector<unsigned char> ImageBlur[ImageSlotCount];
+BlurPixels ImageBlur[ImageSlotCount];
 unsigned ImageVersion[ImageSlotCount] = {};
 
 void ImageChanged(int slot) {
@@ -110,7 +110,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
         // One frame: the top c x c square, key colours made transparent.
         const size_t bytes = size_t(c) * c * 4;
         Image[slot].assign(bytes, 0);
-        ImageBlur[slot].assign(bytes, 0);
+        ImageBlur[slot] = BlurPixels(bytes);
         unsigned char* tex = Image[slot].data();
         for (int y = 0; y < c; ++y) {
             const unsigned char* src = rgba + size_t(y) * w * 4;
@@ -152,7 +152,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
 
     const size_t bytes = size_t(t) * t * 4;
     Image[slot].assign(bytes, 0);
-    ImageBlur[slot].assign(bytes, 0);
+    ImageBlur[slot] = BlurPixels(bytes);
     unsigned char* tex = Image[slot].data();
     const size_t texStride = size_t(t) * 4, srcStride = size_t(w) * 4;
     int ox = 0, oy = 0;

@@ -15,6 +15,9 @@
 // size (iFramesSquare) are members of VelkSys (ASys); see VelkSys.h.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 constexpr int ImageSlotCount = 105;
@@ -38,8 +41,40 @@ extern unsigned ImageVersion[ImageSlotCount];
 
 // iSize x iSize x 4 bytes (red, green, blue, alpha), rows from the top.
 extern std::vector<unsigned char> Image[ImageSlotCount];
-// Same size as Image; kept transparent (blurred drawing shows nothing).
-extern std::vector<unsigned char> ImageBlur[ImageSlotCount];
+// Memory that starts as zeros without being written: calloc hands large
+// blocks over as fresh pages, which cost no resident memory until touched,
+// and elements are left as they are instead of being zeroed once more.
+template <class T>
+struct ZeroedPages {
+    using value_type = T;
+    ZeroedPages() = default;
+    template <class U>
+    ZeroedPages(const ZeroedPages<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n ? n : 1, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedPages<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const ZeroedPages<U>&) const { return false; }
+};
+using BlurPixels = std::vector<unsigned char, ZeroedPages<unsigned char>>;
+
+// Same size as Image; kept transparent (blurred drawing shows nothing). It
+// is never drawn into, so its zeros stay untouched pages: the 2048-square
+// logo's copy alone would otherwise hold 16 MB.
+extern BlurPixels ImageBlur[ImageSlotCount];
 // Frames per texture row (the cell size for a single-frame image).
 extern int iFramesW[ImageSlotCount];
 // Side of one (padded) frame cell in texture coordinates; 1 for one frame.

@@ -114,7 +114,7 @@ int DrawableSlot(double* d, bool blur, int highest) {
     if (slot > highest && slot != 102) return -1;
     if (ASys.iFrames[slot] < 0 || iSize[slot] <= 0) return -1;
     size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;
-    if ((blur ? ImageBlur[slot] : Image[slot]).size() < need) return -1;
+    if ((blur ? ImageBlur[slot].size() : Image[slot].size()) < need) return -1;
     double f = d[29];
     if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[29] = 0;
     return slot;
