@@ -6,7 +6,10 @@
 # For each window size the game runs under an X server of its own (Mesa's
 # llvmpipe draws), with the frame log on (QUELLOR_FRAME_LOG):
 #   800x600   the game's own window, on a 1024x768 screen;
-#   1280x720  full screen (F11) on a 1280x720 screen.
+#   1279x720  the 16:9 window of Q with 2 on a 1280x848 screen (the preset
+#             is 720 high and 720 x 1.77777 wide, cut to whole pixels).
+# (Full screen is not used: without a window manager the full-screen window
+# loses its focus at once and GLFW cannot iconify it.)
 # From the title menu it starts Path A and plays for PLAY_SECONDS (30) with
 # held keys: walking both ways, jumping, hanging from ceilings. Every ten
 # seconds it pauses, quits to the title menu and starts Path A again, which
@@ -58,7 +61,7 @@ if [ "${FRAMES_RUN:-}" = 1 ]; then
         fail "no $1 window"
     }
     down() { xdotool keydown --window "$WID" "$1"; held="$held $1"; }
-    # After F11 the window it went to is gone: its key-up has nowhere to go.
+    # After Q with 2 the window it went to is gone: its key-up has nowhere to go.
     up() { xdotool keyup --window "$WID" "$1" 2>/dev/null; held=${held// $1/}; }
     hold() { down "$1"; sleep "${2:-0.15}"; up "$1"; sleep 0.25; }
     # The title menu's first frame has mode 0 in the log.
@@ -78,7 +81,8 @@ if [ "${FRAMES_RUN:-}" = 1 ]; then
     wait_mode 0
     shot title
     if [ "$SIZE" != 800x600 ]; then
-        hold F11 0.15
+        # Q with 2: the 16:9 window, 128 pixels lower than the screen.
+        down q; down 2; sleep 0.15; up 2; up q
         find_window "$SIZE"
         sleep 0.5
     fi
@@ -139,12 +143,12 @@ fi
 RESULTS=$BUILD/bench-results
 mkdir -p "$RESULTS"
 status=0
-for size in 800x600 1280x720; do
-    if [ "$size" = 800x600 ]; then screen=1024x768; else screen=$size; fi
+for size in 800x600 1279x720; do
+    if [ "$size" = 800x600 ]; then screen=1024x768; else screen=1280x848; fi
     log=$RESULTS/frames-$size.csv
     rm -f "$log"
     FRAMES_RUN=1 xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" \
         bash "$0" "$BUILD" "$PLAY" "$size" "$log" "$RESULTS/frames-$size.stats" || status=1
 done
-python3 "$HERE/frames-summary.py" "$RESULTS" 800x600 1280x720 || status=1
+python3 "$HERE/frames-summary.py" "$RESULTS" 800x600 1279x720 || status=1
 exit $status
