@@ -106,14 +106,14 @@ public:
     // drawing them live would have left it. What step 8 needs beyond them
     // it draws live, a block at a time.
     //
-    // A draw costs about 10 ns, and the hungriest caves need over 400,000
-    // (Path A level 11: 407,334; bench/caves.cpp sweeps 600 caves), so 64,000
-    // a step keeps step 8 free of live draws for all of them while no step
-    // spends much more than 0.6 ms on drawing.
+    // A draw costs 10 to 15 ns, and the hungriest caves need over 400,000
+    // (Path A level 11: 407,334, the most of the 600 caves bench/caves.cpp
+    // sweeps). 51,200 a step shares them about evenly between the eight
+    // steps: seven run ahead 358,400, step 8 draws the rest of such a cave.
     struct StreamState {
         int seed, count, bit, plus, out;
     };
-    static constexpr int kAheadPerStep = 64000;  // a multiple of 64
+    static constexpr int kAheadPerStep = 51200;  // a multiple of 64
     static constexpr int kAheadMax = 7 * kAheadPerStep;  // steps 1..7
     static constexpr int kLiveBlock = 4096;
     uint8_t LiveDraw[kLiveBlock];

@@ -132,9 +132,9 @@ TEST(LevelRepeatability, SameLevelSameCaveWhateverCameBefore) {
 // (with other draws in between, as particles make them) and consumed in the
 // last one. The cave, the hue and the stream left behind must be exactly
 // those of drawing everything live in the last step: level 1 ends inside
-// the kept draws; level 11 (407,334 draws) is built with all of them kept
-// and with the store cut short, so that it goes on live in blocks: ending
-// inside a block, and ending exactly at a block's end.
+// the kept draws; level 11 (407,334 draws) needs more than are kept and
+// goes on live in blocks, also with the store cut shorter: ending inside a
+// block, and ending exactly at a block's end.
 TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
     struct Outcome {
         std::vector<float> map;
@@ -142,7 +142,7 @@ TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
         int stream[5];
         int used;
     };
-    enum Keep { kNone, kAll, kFirst100000, kAllButTwoBlocks };
+    enum Keep { kNone, kAll, kFirst100000, kWholeBlocksLive };
     auto build = [](int level, Keep keep, int used) {
         G.FlushGame();
         G.GameNum = 558;
@@ -166,7 +166,12 @@ TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
         };
         if (keep == kNone) G.AheadCount = -1;  // nothing kept: all drawn live
         if (keep == kFirst100000) cut(100000);
-        if (keep == kAllButTwoBlocks) cut(used - 2 * MyGame::kLiveBlock);
+        if (keep == kWholeBlocksLive) {
+            // The longest store (within what was kept) that leaves a whole
+            // number of live blocks to draw.
+            int blocks = (used - G.AheadCount + MyGame::kLiveBlock - 1) / MyGame::kLiveBlock;
+            cut(used - blocks * MyGame::kLiveBlock);
+        }
         G.LevelFurnish();
         Outcome o{std::vector<float>(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10), G.BgHue,
                   {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out}, G.AheadUsed};
@@ -177,13 +182,13 @@ TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
         Outcome live = build(level, kNone, 0);
         EXPECT_TRUE(G.AheadLive);
         Outcome kept = build(level, kAll, 0);
-        EXPECT_FALSE(G.AheadLive) << "the kept draws were enough";
+        EXPECT_EQ(G.AheadLive, level == 11) << "only level 11 needs more than the kept draws";
         std::vector<std::pair<const char*, Outcome>> variants = {{"all kept", kept}};
         if (level == 11) {
             EXPECT_GT(kept.used, 400000);
             variants.push_back({"first 100000 kept", build(level, kFirst100000, 0)});
             EXPECT_TRUE(G.AheadLive);
-            variants.push_back({"all but two blocks kept", build(level, kAllButTwoBlocks, kept.used)});
+            variants.push_back({"whole live blocks", build(level, kWholeBlocksLive, kept.used)});
             EXPECT_TRUE(G.AheadLive);
         }
         for (const auto& [name, o] : variants) {
