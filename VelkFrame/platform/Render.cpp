@@ -64,8 +64,6 @@ constexpr int kTextureKeys = 1 + 2 * ImageSlotCount;
 GLuint TexName[kTextureKeys] = {};
 bool TexSent[kTextureKeys] = {};
 unsigned TexVersion[kTextureKeys] = {};
-unsigned TexLastPass[kTextureKeys] = {};  // the pass that last drew from it
-unsigned PassNumber = 0;
 bool TexNamesValid = false;
 
 int TextureIndex(int key) {
@@ -76,7 +74,6 @@ int TextureIndex(int key) {
 
 // Called at the start of every pass.
 void BeginTexturePass() {
-    ++PassNumber;
     if (TexNamesValid) return;
     // A new context: the old one took its names and textures with it.
     glGenTextures(kTextureKeys, TexName);
@@ -95,7 +92,6 @@ void OpenBatch(int key) {
     glBindTexture(GL_TEXTURE_2D, TexName[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<float>(RenderMode));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<float>(RenderMode));
-    TexLastPass[index] = PassNumber;
     const int slot = key == -2 ? -1 : key >= 200 ? key - 200 : key;
     const unsigned version = slot < 0 ? 0 : ImageVersion[slot];
     if (!TexSent[index] || TexVersion[index] != version) {
@@ -106,20 +102,6 @@ void OpenBatch(int key) {
         else Upload(iSize[slot], iSize[slot], Image[slot].data());
     }
     TriCount = 0;
-}
-
-// The driver keeps a copy of every texture it was sent (on a software
-// rasteriser, in the process's own memory). A texture that no pass has drawn
-// from for TextureIdlePasses passes gives its copy back: the title screen's
-// pictures are not kept through play. Drawing it again sends it again.
-void ReleaseIdleTextures() {
-    if (PassNumber % 60 != 0) return;
-    for (int i = 0; i < kTextureKeys; ++i) {
-        if (!TexSent[i] || PassNumber - TexLastPass[i] <= static_cast<unsigned>(TextureIdlePasses)) continue;
-        glBindTexture(GL_TEXTURE_2D, TexName[i]);
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, 0, 0, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        TexSent[i] = false;
-    }
 }
 
 // The slot of an image record when it can be drawn, else -1. An unloaded
@@ -422,7 +404,6 @@ void VelkSys::RenderSys(float overscan) {
         }
     }
     EndBatch();
-    ReleaseIdleTextures();
     glPopMatrix();
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);

@@ -36,9 +36,6 @@ extern int RenderMode;      // GL_NEAREST, or GL_LINEAR when smoothing is on
 extern int Wireframe;       // 1 while F9 is held: outlines, no textures
 extern float OverscanScaleX, OverscanScaleY;
 extern int TextureUploads;  // pixel uploads of the last render pass
-// Passes without a draw after which a texture's driver copy is given back
-// (checked every 60 passes); the pixels are sent again when next drawn.
-constexpr int TextureIdlePasses = 180;
 extern int BatchesOpened;   // batches (texture or blend changes) of the last pass
 // A new GL context is current: the renderer's texture names must be made anew.
 void RenderContextChanged();

@@ -326,27 +326,6 @@ TEST_F(RenderPass, PixelsChangedBetweenPassesAreShownAtOnce) {
     Near(At(400, 300), kRed, 2, "after a new context");
 }
 
-TEST_F(RenderPass, AnIdleTextureIsGivenBackAndSentAgainWhenDrawn) {
-    SplitImage(3, 32, kGreen, kBlue);
-    SplitImage(4, 32, kRed, kRed);
-    auto sprite = [] {
-        Core.CLS(0, 0, 0);
-        Core.DrawImg(3, 400, 300);
-    };
-    Frame(sprite);
-    EXPECT_EQ(TextureUploads, 1);
-    // Slot 4 is drawn on every pass, slot 3 on none, for longer than a
-    // texture may stay idle (and past the next check).
-    for (int i = 0; i < TextureIdlePasses + 61; ++i) Frame([] { Core.DrawImg(4, 100, 100); });
-    Frame(sprite);
-    EXPECT_EQ(TextureUploads, 1) << "slot 3 was given back and is sent again";
-    Near(At(400, 290), kGreen, 0, "top half after the new send");
-    Near(At(400, 310), kBlue, 0, "bottom half after the new send");
-    Frame([] { Core.DrawImg(4, 100, 100); });
-    EXPECT_EQ(TextureUploads, 0) << "slot 4, drawn all along, was kept";
-    Near(At(100, 100), kRed, 0, "slot 4");
-}
-
 TEST_F(RenderPass, ABatchEndsOnceItHasPassed50000) {
     // 1388 ovals make 49,968; the 1389th still joins (50,004); the next opens a new batch.
     for (int ovals : {1389, 1390}) {
