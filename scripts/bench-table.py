@@ -38,6 +38,7 @@ def fmt_time(ms):
 
 
 RATIOS = {}  # run name of BM_RenderVsIdeal -> (ours ms, ideal ms, ratio)
+CPU_MS = {}  # run name -> processor time (median), for the closing lines
 
 
 def medians(path):
@@ -53,6 +54,8 @@ def medians(path):
         if b.get("error_occurred"):
             continue
         ms = b["real_time"] * TO_MS.get(b.get("time_unit", "ns"), 1e-6)
+        if kind == "aggregate" or name not in CPU_MS:
+            CPU_MS[name] = b.get("cpu_time", 0) * TO_MS.get(b.get("time_unit", "ns"), 1e-6)
         if name.startswith("BM_RenderVsIdeal") and "ratio" in b:
             if kind == "aggregate" or name not in RATIOS:
                 RATIOS[name] = (b["ours_ms"], b["ideal_ms"], b["ratio"])
@@ -77,11 +80,12 @@ def closing_lines(rows, frames):
     for frame, name in ((0, "play"), (1, "title")):
         both = RATIOS.get("BM_RenderVsIdeal/frame:%d/real_time" % frame)
         if both:
-            lines.append("render pass, %s frame: %.3f ms ours, %.3f ms ideal, ratio %.2f (goal 1.20 at most)"
-                         % (name, both[0], both[1], both[2]))
+            lines.append("render pass, %s frame: %.3f ms ours, %.3f ms ideal (medians), ratio %.2f "
+                         "(median of the repetitions' ratios; goal 1.20 at most)" % (name, both[0], both[1], both[2]))
     worst = by_name.get("BM_WorstCaveStep")
     if worst is not None:
-        lines.append("slowest build step over the cave sweep: %s (goal under 1 ms)" % fmt_time(worst))
+        lines.append("slowest build step over the cave sweep: %s, processor time %s (goal under 1 ms)"
+                     % (fmt_time(worst), fmt_time(CPU_MS.get("BM_WorstCaveStep", 0))))
     for size, f in sorted(frames.items()):
         lines.append("frames %s: play p99 %.2f ms, max %.2f ms; over 33 ms after the loader %d; "
                      "cpu %.1f %%; RSS in play %.1f MB (run peak %.1f MB); start to title menu %.0f ms"
