@@ -259,15 +259,10 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
     }
 
     if (any) {
-        for (long i = 0; i < kMaxDraws; i++) {
-            int x = FurnishDraw();
-            int y = FurnishDraw();
-            if (x >= kSize || y >= kSize) continue;
-            int c = y * kSize + x;
-            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
-                Map[y][x][1] = static_cast<float>(item);
-                return c;
-            }
+        int c = DrawFit(kMaxDraws);
+        if (c >= 0) {
+            Map[c / kSize][c % kSize][1] = static_cast<float>(item);
+            return c;
         }
     }
 
@@ -346,6 +341,36 @@ int MyGame::FurnishDraw() {
     return LiveDraw[live % kLiveBlock];
 }
 
+// Position draws (column, then row) until one names a cell marked in
+// FitBits; returns that cell, or -1 after maxPairs pairs. The kept draws are
+// read straight from the store, the rest through FurnishDraw: step 8 may
+// walk through 400,000 of them.
+int MyGame::DrawFit(long maxPairs) {
+    long i = 0;
+    const uint8_t* kept = AheadDraw;
+    int used = AheadUsed;
+    const int whole = AheadCount - 1;  // pairs wholly inside the store start below this
+    for (; i < maxPairs && used < whole; i++) {
+        const int x = kept[used], y = kept[used + 1];
+        used += 2;
+        if (x >= kSize || y >= kSize) continue;
+        const int c = y * kSize + x;
+        if ((FitBits[c >> 6] >> (c & 63)) & 1) {
+            AheadUsed = used;
+            return c;
+        }
+    }
+    AheadUsed = used;
+    for (; i < maxPairs; i++) {
+        const int x = FurnishDraw();
+        const int y = FurnishDraw();
+        if (x >= kSize || y >= kSize) continue;
+        const int c = y * kSize + x;
+        if ((FitBits[c >> 6] >> (c & 63)) & 1) return c;
+    }
+    return -1;
+}
+
 void MyGame::LevelFurnish() {
     int m = static_cast<int>(MaxDist);
     // Reseeded: the furnishing does not depend on how many draws the
@@ -387,15 +412,10 @@ void MyGame::LevelFurnish() {
     };
     for (int p = 0; p < 25 && freeCells > 0; p++) {
         bool placed = false;
-        for (long i = 0; i < kMaxDraws && !placed; i++) {
-            int x = FurnishDraw();
-            int y = FurnishDraw();
-            if (x >= kSize || y >= kSize) continue;
-            int c = y * kSize + x;
-            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
-                take(c);
-                placed = true;
-            }
+        int drawn = DrawFit(kMaxDraws);
+        if (drawn >= 0) {
+            take(drawn);
+            placed = true;
         }
         for (int i = 0; i < nReached && !placed; i++) {
             int c = FloodFront[0][i];

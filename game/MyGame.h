@@ -131,6 +131,7 @@ public:
     static void SetStream(const StreamState& s);
     void RunAhead(int draws);
     int FurnishDraw();
+    int DrawFit(long maxPairs);
     // One bit per cell (y * 250 + x): the cells the item being placed may take.
     uint64_t FitBits[(62500 + 63) / 64];
     // The build steps as play runs them: each draws the loading screen with
