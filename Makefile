@@ -80,7 +80,9 @@ fuzz-ogg: build-fuzz
 	FUZZ_SECONDS=60 ctest --test-dir $(FUZZ_BUILD) --output-on-failure -L library
 
 # Every benchmark three times; the closing table gives each one's median and,
-# for the work of one frame, its share of the 16.7 ms budget.
+# for the work of one frame, its share of the 16.7 ms budget, then the render
+# ratio, the slowest cave build step and the frame pacing of the real game
+# (bench/frames.sh, which starts X servers of its own).
 bench: build
 	@set -e; rm -rf $(BUILD)/bench-results; mkdir -p $(BUILD)/bench-results; \
 	for b in $(BUILD)/bench_*; do \
@@ -91,6 +93,7 @@ bench: build
 	@echo "== bench/scores-load.sh"; bash bench/scores-load.sh $(BUILD)
 	@echo "== bench/scores-load-pg.sh"; bash bench/scores-load-pg.sh $(BUILD)
 	@echo "== bench/scores-attack.sh"; bash bench/scores-attack.sh $(BUILD)
+	@echo "== bench/frames.sh"; bash bench/frames.sh $(BUILD)
 	@echo; echo "== Medians"; python3 scripts/bench-table.py $(BUILD)/bench-results/*.json
 
 # Installs the game like a desktop game (folder, launcher, menu entry,

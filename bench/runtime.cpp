@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Runtime.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
 
@@ -29,6 +30,23 @@ void BM_SeededIntDraw(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(Core.Rand(1, 6));
 }
 BENCHMARK(BM_SeededIntDraw);
+
+// 64,000 position draws (0 to 250) as the level build's furnishing takes
+// them: one call at a time, and filled in one batch.
+void BM_PositionDraws64k(benchmark::State& state) {
+    static unsigned char out[64000];
+    const bool batch = state.range(0) == 1;
+    Core.GameNum = 558;
+    Core.SeedRnd(123493);
+    for (auto _ : state) {
+        if (batch) vRand_FillBytes(out, 64000, 0, 250);
+        else
+            for (unsigned char& o : out) o = static_cast<unsigned char>(Core.Rand(0, 250));
+        benchmark::DoNotOptimize(out);
+    }
+    state.SetLabel(batch ? "filled" : "single calls");
+}
+BENCHMARK(BM_PositionDraws64k)->Arg(0)->Arg(1)->ArgName("batch")->Unit(benchmark::kMicrosecond);
 
 std::string Text(size_t n) {
     std::string s;

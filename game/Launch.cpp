@@ -122,6 +122,10 @@ void MyGame::KeepAlive() {
 }
 
 void MyGame::Update() {
+    FrameUpdateStart();
+    // The frame log's name for this update: the loader, a level build (the
+    // update that starts one or any that runs a step of it), or the mode.
+    const char* mode = LoadTo > 0 ? "loader" : BuildStage > 0 ? "build" : ModeName(GameMode);
     LastMouseDown = mdall();
     PrevUpdateTick = UpdateTick;
     UpdateTick = Mills();
@@ -137,6 +141,18 @@ void MyGame::Update() {
     if (LoadTo > 0) Loader();
     else LoopTarget();
     BufferGame();
+    if (LoadTo == 0 && BuildStage > 0) mode = "build";
+    FrameUpdateEnd(mode);
+}
+
+const char* MyGame::ModeName(int mode) {
+    switch (mode) {
+        case 0: return "0";
+        case 1: return "1";
+        case 10: return "10";
+        case 11: return "11";
+        default: return "other";
+    }
 }
 
 void MyGame::Render() { RenderGame(vscrWide, vscrHigh); }

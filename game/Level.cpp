@@ -259,15 +259,10 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
     }
 
     if (any) {
-        for (long i = 0; i < kMaxDraws; i++) {
-            int x = FurnishDraw();
-            int y = FurnishDraw();
-            if (x >= kSize || y >= kSize) continue;
-            int c = y * kSize + x;
-            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
-                Map[y][x][1] = static_cast<float>(item);
-                return c;
-            }
+        int c = DrawFit(kMaxDraws);
+        if (c >= 0) {
+            Map[c / kSize][c % kSize][1] = static_cast<float>(item);
+            return c;
         }
     }
 
@@ -323,7 +318,7 @@ void MyGame::RunAhead(int draws) {
         if (n % 64 == 0) AheadMark[n / 64] = GetStream();
         const int toMark = 64 - n % 64;
         const int block = end - n < toMark ? end - n : toMark;
-        for (int i = 0; i < block; i++) out[n + i] = static_cast<uint8_t>(Rand(0, 250));
+        RandBytes(out + n, block, 0, 250);
         n += block;
     }
     AheadCount = n;
@@ -334,13 +329,46 @@ void MyGame::RunAhead(int draws) {
 // The furnishing's next position draw: a kept one while there are any,
 // then live from where the kept ones end.
 int MyGame::FurnishDraw() {
-    if (!AheadLive) {
-        if (AheadUsed < AheadCount) return AheadDraw[AheadUsed++];
-        SetStream(AheadEnd);
-        AheadLive = true;
+    if (AheadUsed < AheadCount) return AheadDraw[AheadUsed++];
+    const int live = AheadUsed - AheadCount;  // draws taken past the kept ones
+    if (live % kLiveBlock == 0) {
+        if (live == 0) SetStream(AheadEnd);
+        LiveMark = GetStream();
+        RandBytes(LiveDraw, kLiveBlock, 0, 250);
     }
+    AheadLive = true;
     AheadUsed++;
-    return Rand(0, 250);
+    return LiveDraw[live % kLiveBlock];
+}
+
+// Position draws (column, then row) until one names a cell marked in
+// FitBits; returns that cell, or -1 after maxPairs pairs. The kept draws are
+// read straight from the store, the rest through FurnishDraw: step 8 may
+// walk through 400,000 of them.
+int MyGame::DrawFit(long maxPairs) {
+    long i = 0;
+    const uint8_t* kept = AheadDraw;
+    int used = AheadUsed;
+    const int whole = AheadCount - 1;  // pairs wholly inside the store start below this
+    for (; i < maxPairs && used < whole; i++) {
+        const int x = kept[used], y = kept[used + 1];
+        used += 2;
+        if (x >= kSize || y >= kSize) continue;
+        const int c = y * kSize + x;
+        if ((FitBits[c >> 6] >> (c & 63)) & 1) {
+            AheadUsed = used;
+            return c;
+        }
+    }
+    AheadUsed = used;
+    for (; i < maxPairs; i++) {
+        const int x = FurnishDraw();
+        const int y = FurnishDraw();
+        if (x >= kSize || y >= kSize) continue;
+        const int c = y * kSize + x;
+        if ((FitBits[c >> 6] >> (c & 63)) & 1) return c;
+    }
+    return -1;
 }
 
 void MyGame::LevelFurnish() {
@@ -384,15 +412,10 @@ void MyGame::LevelFurnish() {
     };
     for (int p = 0; p < 25 && freeCells > 0; p++) {
         bool placed = false;
-        for (long i = 0; i < kMaxDraws && !placed; i++) {
-            int x = FurnishDraw();
-            int y = FurnishDraw();
-            if (x >= kSize || y >= kSize) continue;
-            int c = y * kSize + x;
-            if ((FitBits[c >> 6] >> (c & 63)) & 1) {
-                take(c);
-                placed = true;
-            }
+        int drawn = DrawFit(kMaxDraws);
+        if (drawn >= 0) {
+            take(drawn);
+            placed = true;
         }
         for (int i = 0; i < nReached && !placed; i++) {
             int c = FloodFront[0][i];
@@ -412,6 +435,14 @@ void MyGame::LevelFurnish() {
         } else {
             SetStream(AheadMark[AheadUsed / 64]);
             for (int i = AheadUsed % 64; i > 0; i--) Rand(0, 250);
+        }
+    } else {
+        // The last live block was drawn whole; step back to its start and
+        // take again only the draws used from it.
+        const int taken = (AheadUsed - AheadCount - 1) % kLiveBlock + 1;
+        if (taken < kLiveBlock) {
+            SetStream(LiveMark);
+            RandBytes(LiveDraw, taken, 0, 250);
         }
     }
 

@@ -22,6 +22,8 @@ public:
     void GameLoop();
     void KeepAlive();
     void Update();
+    // The frame log's text for a game mode: its number ("10"), or "other".
+    static const char* ModeName(int mode);
     void Render();
     void Loader();
     void LoadingScreen();
@@ -102,12 +104,20 @@ public:
     // the results (Rand(0, 250) each) with the stream's state every 64
     // draws; step 8 consumes them and leaves the stream exactly where
     // drawing them live would have left it. What step 8 needs beyond them
-    // it draws live.
+    // it draws live, a block at a time.
+    //
+    // A draw costs 10 to 15 ns, and the hungriest caves need over 400,000
+    // (Path A level 11: 407,334, the most of the 600 caves bench/caves.cpp
+    // sweeps). 51,200 a step shares them about evenly between the eight
+    // steps: seven run ahead 358,400, step 8 draws the rest of such a cave.
     struct StreamState {
         int seed, count, bit, plus, out;
     };
-    static constexpr int kAheadPerStep = 32000;  // a multiple of 64
+    static constexpr int kAheadPerStep = 51200;  // a multiple of 64
     static constexpr int kAheadMax = 7 * kAheadPerStep;  // steps 1..7
+    static constexpr int kLiveBlock = 4096;
+    uint8_t LiveDraw[kLiveBlock];
+    StreamState LiveMark{};  // the stream before the live block in LiveDraw
     uint8_t AheadDraw[kAheadMax];
     StreamState AheadMark[kAheadMax / 64 + 1];
     StreamState AheadEnd{};  // the stream after the last draw run ahead
@@ -121,6 +131,7 @@ public:
     static void SetStream(const StreamState& s);
     void RunAhead(int draws);
     int FurnishDraw();
+    int DrawFit(long maxPairs);
     // One bit per cell (y * 250 + x): the cells the item being placed may take.
     uint64_t FitBits[(62500 + 63) / 64];
     // The build steps as play runs them: each draws the loading screen with

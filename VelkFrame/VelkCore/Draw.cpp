@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CoreGlobals.h"
+#include "FrameLog.h"
 #include "Images.h"
 #include "Render.h"
 #include "VelkCore.h"
@@ -304,7 +305,15 @@ void VelkCore::RenderGame(float& width, float& height) {
         RenderCount = RenderCountLive;
         RenderCountLive = 0;
     }
+    const bool logged = FrameLogActive();
+    const double start = logged ? FrameClockMs() : 0;
     ASys.RenderSys(OverscanAmount);
+    if (logged && FrameSwapEndMs >= start) {
+        FrameLogLine(FrameSwapEndMs - FramePresentedMs, FrameUpdateMs, FrameSwapStartMs - start,
+                     FrameSwapEndMs - FrameSwapStartMs, FrameMode);
+        FramePresentedMs = FrameSwapEndMs;
+        FrameUpdateMs = 0;
+    }
     FitVirtualScreen(width, height, ScreenWide, ScreenHigh);
     RealW = ASys.CanvasWidth;
     RealH = ASys.CanvasHeight;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "CoreGlobals.h"
+#include "FrameLog.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -10,6 +11,10 @@
 void VelkCore::Begin(int gameNumber, string title) {
     std::printf("\n-=-=-=-=-=-=-=-=-\n");
     std::printf("VelkFrame - v0.95\n");
+    // First, so that the log's clock starts with the program.
+    FrameLogOpen();
+    FramePresentedMs = 0;
+    FrameUpdateMs = 0;
     RenderThread = 0;
     GameStartTime = clock();
     WallClock(&starttick);
@@ -37,6 +42,7 @@ void VelkCore::Begin(int gameNumber, string title) {
 
 void VelkCore::Terminate() {
     ASys.Close();
+    FrameLogClose();
     int t = Mills() / 1000;
     std::printf("Runtime : %d:%02d\n", t / 60, t % 60);
     std::printf("Farewell happy gamer\n");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "CoreGlobals.h"
+#include "FrameLog.h"
 #include "VelkCore.h"
 
 timeval starttick = {};
@@ -33,3 +34,13 @@ int VelkCore::Mills() {
 int VelkCore::StartTick() { return static_cast<int>(GameStartTime); }
 
 void VelkCore::Rest(int ms) { SleepMs(ms); }
+
+void VelkCore::FrameUpdateStart() {
+    if (FrameLogActive()) FrameUpdateStartMs = FrameClockMs();
+}
+
+void VelkCore::FrameUpdateEnd(const char* mode) {
+    if (!FrameLogActive()) return;
+    FrameUpdateMs += FrameClockMs() - FrameUpdateStartMs;
+    FrameMode = mode;
+}

@@ -106,6 +106,49 @@ int vRand_ScaleInt(int raw, float lo, float hi) {
     return ClampToInt(std::floor(vRand_Scale(raw, lo, top)));
 }
 
+void vRand_FillBytes(unsigned char* out, int n, float lo, float hi) {
+    int i = 0;
+    while (i < n) {
+        // The usual case of vRand_Draw for every remaining draw, with no
+        // counter restart among them; anything else goes a draw at a time.
+        const bool usual = vRand_Seed >= 0 && vRand_Plus >= 0 && vRand_Plus < 15215178 && vRand_Bit >= 0;
+        if (!usual || int64_t(vRand_Count) + 7 * int64_t(n - i) > INT_MAX) {
+            out[i++] = static_cast<unsigned char>(vRand_ScaleInt(vRand_Draw(), lo, hi));
+            continue;
+        }
+        uint32_t count = uint32_t(vRand_Count);
+        // The remainders of the counter, carried along as it grows by 7.
+        uint32_t countA = count % 13817278u;
+        uint32_t countB = count % 371716u;
+        const uint32_t seedB = uint32_t(vRand_Seed) % 15215178u;
+        uint32_t bit = uint32_t(vRand_Bit), plus = uint32_t(vRand_Plus), o = uint32_t(vRand_Out);
+        auto t = [](uint32_t index) { return uint32_t(vRand_Txt[index & 255]); };
+        for (; i < n; i++) {
+            count += 7;
+            countA += 7;
+            if (countA >= 13817278u) countA -= 13817278u;
+            countB += 7;
+            if (countB >= 371716u) countB -= 371716u;
+            bit = (bit + plus) & 255;
+            plus = t(bit) + countA + plus;
+            if (plus >= 13817278u) plus -= 13817278u;
+            if (plus >= 13817278u) plus -= 13817278u;
+            bit = (bit + plus) & 255;
+            plus = t(bit) + plus + seedB;
+            if (plus >= 15215178u) plus -= 15215178u;
+            bit = (bit + plus + count) & 255;
+            o = (t(bit) + t(count)) * 16 + bit + countB;
+            if (o >= 371716u) o -= 371716u;
+            o = (o * 1024 + plus) % 1310725u;
+            out[i] = static_cast<unsigned char>(vRand_ScaleInt(int(o), lo, hi));
+        }
+        vRand_Count = int(count);
+        vRand_Bit = int(bit);
+        vRand_Plus = int(plus);
+        vRand_Out = int(o);
+    }
+}
+
 void VelkCore::SeedRnd() { SeedRnd(Mills()); }
 
 void VelkCore::SeedRnd(int seed) {
@@ -125,6 +168,8 @@ float VelkCore::Rnd(float lo, float hi) { return vRand_Scale(vRand_Draw(), lo, h
 int VelkCore::Rand(float hi) { return Rand(0, hi); }
 
 int VelkCore::Rand(float lo, float hi) { return vRand_ScaleInt(vRand_Draw(), lo, hi); }
+
+void VelkCore::RandBytes(unsigned char* out, int n, float lo, float hi) { vRand_FillBytes(out, n, lo, hi); }
 
 float VelkCore::tRnd(float hi) { return tRnd(0, hi); }
 

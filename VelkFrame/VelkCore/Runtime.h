@@ -17,6 +17,10 @@ int vRand_Draw();
 float vRand_Scale(int raw, float lo, float hi);
 // The whole number Rand(lo, hi) gives for a raw value: lo to hi, both included.
 int vRand_ScaleInt(int raw, float lo, float hi);
+// n draws of Rand(lo, hi) into out, exactly as n calls would give them and
+// leaving the stream where they would; for ranges within 0..255. Much faster
+// than single calls: the state stays in registers between draws.
+void vRand_FillBytes(unsigned char* out, int n, float lo, float hi);
 
 // ---- Strings, numbers and dates (Strings.cpp) ----
 // Index of the scratch-ring buffer (VelkCore::Tempstr) used last, 0..29.

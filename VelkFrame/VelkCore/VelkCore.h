@@ -57,6 +57,16 @@ public:
     int Mills();
     int StartTick();
     void Rest(int ms);
+    // Frame log (QUELLOR_FRAME_LOG=PATH, opened by Begin): the loop marks
+    // where each update starts and ends and names the mode it ran in;
+    // RenderGame writes one line per presented frame. Without the variable
+    // these read no clock and write nothing.
+    void FrameUpdateStart();
+    void FrameUpdateEnd(const char* mode);
+    double FrameUpdateStartMs = 0;
+    double FrameUpdateMs = 0;      // updates since the last presented frame
+    double FramePresentedMs = 0;   // when the last frame was presented
+    const char* FrameMode = "";    // mode of the last update
 
     // ---- Drawing (Draw.cpp) ----
     // Virtual screen as of the last render tick, truncated, and the
@@ -248,6 +258,9 @@ public:
     float Rnd(float lo, float hi);
     int Rand(float hi);
     int Rand(float lo, float hi);
+    // n draws of Rand(lo, hi) (a range within 0..255) into out at once:
+    // the same values and the same stream afterwards, with less work a draw.
+    void RandBytes(unsigned char* out, int n, float lo, float hi);
     float tRnd(float hi);
     float tRnd(float lo, float hi);
     int tRand(float hi);

@@ -53,8 +53,9 @@ void VelkSys::Buffer_Create(int slot, int n) {
         return;
     }
     const size_t bytes = size_t(n) * n * 4;
+    ImageChanged(slot);
     Image[slot].assign(bytes, 0);
-    ImageBlur[slot].assign(bytes, 0);
+    ImageBlur[slot] = BlurPixels(bytes);
     iFrames[slot] = 1;
     iFramesW[slot] = n;
     iFramesWz[slot] = 1;
@@ -66,6 +67,7 @@ void VelkSys::Buffer_Create(int slot, int n) {
 
 void VelkSys::Buffer_Fill(int slot, int r, int g, int b, int a) {
     if (!Paintable(slot)) return;
+    ImageChanged(slot);
     const unsigned char px[4] = {Channel(float(r)), Channel(float(g)), Channel(float(b)), Channel(float(a))};
     unsigned char* p = Image[slot].data();
     const size_t count = size_t(iSize[slot]) * iSize[slot];
@@ -75,6 +77,7 @@ void VelkSys::Buffer_Fill(int slot, int r, int g, int b, int a) {
 void VelkSys::Buffer_Line(int slot, float x1, float y1, float x2, float y2, float r, float g, float b,
                           float a) {
     if (!Paintable(slot)) return;
+    ImageChanged(slot);
     const unsigned char px[4] = {Channel(r), Channel(g), Channel(b), Channel(a)};
     const float n = float(iSize[slot]);
     // Sampled once along x and once along y, so that no slope leaves gaps.
@@ -109,6 +112,7 @@ void VelkSys::Buffer_Line(int slot, float x1, float y1, float x2, float y2, floa
 
 void VelkSys::Buffer_Plot(int slot, float x, float y, float r, float g, float b, float a) {
     if (!Paintable(slot)) return;
+    ImageChanged(slot);
     const int n = iSize[slot];
     const double fx = std::floor(x), fy = std::floor(y);
     if (!(fx >= 0 && fx < n && fy >= 0 && fy < n)) return;
@@ -125,6 +129,7 @@ void VelkSys::Buffer_Plot(int slot, float x, float y, float r, float g, float b,
 void VelkSys::Buffer_Tile(int dest, int src, float x, float y, int frame) {
     if (!Paintable(dest) || !Paintable(src)) return;
     if (frame < 0 || frame >= iFrames[src] || iFramesW[src] < 1) return;
+    ImageChanged(dest);
     const int c = iFramesSquare[src], p = c + ImageCellPad, w = iFramesW[src];
     const int sn = iSize[src], dn = iSize[dest];
     const long sx0 = long(p) * (frame % w) + 4, sy0 = long(p) * (frame / w) + 4;
@@ -159,6 +164,7 @@ void PlaceGrab(int w, int h) {
     // picture upright and centred in its square texture, fully opaque.
     const int n = GrabTextureSide(w, h);
     const int ox = n / 2 - w / 2, oy = n / 2 - h / 2;
+    ImageChanged(102);
     const unsigned char* src = Image[101].data();
     unsigned char* dst = Image[102].data();
     for (int y = 0; y < h; ++y) {
@@ -175,6 +181,7 @@ void PlaceGrab(int w, int h) {
 
 void FlipReadBack(int w, int h) {
     // Slot 101 (rows from the bottom) into slot 100, rows from the top.
+    ImageChanged(100);
     const unsigned char* src = Image[101].data();
     unsigned char* dst = Image[100].data();
     for (int y = 0; y < h; ++y) {
@@ -194,10 +201,12 @@ int VelkSys::GrabBuffer() {
     if (!CanReadBack(w, h, "Screen grab")) return 0;
     const int n = GrabTextureSide(w, h);
     iFrames[102] = 1;
+    ImageChanged(101);
+    ImageChanged(102);
     Image[101].resize(size_t(w) * h * 4);
     Image[102].assign(size_t(n) * n * 4, 0);
     // The renderer uploads the blurred copy at the slot's side too.
-    ImageBlur[102].assign(size_t(n) * n * 4, 0);
+    ImageBlur[102] = BlurPixels(size_t(n) * n * 4);
     iFramesW[102] = n;
     iFramesWz[102] = 1;
     iSize[102] = n;
@@ -211,6 +220,8 @@ int VelkSys::GrabBuffer() {
 int VelkSys::ScreenToBuffer() {
     const int w = CanvasWidth, h = CanvasHeight;
     if (!CanReadBack(w, h, "Screenshot")) return 0;
+    ImageChanged(100);
+    ImageChanged(101);
     Image[100].resize(size_t(w) * h * 4);
     Image[101].resize(size_t(w) * h * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -8,7 +8,12 @@
 #include "VelkSys.h"
 
 std::vector<unsigned char> Image[ImageSlotCount];
-std::vector<unsigned char> ImageBlur[ImageSlotCount];
+BlurPixels ImageBlur[ImageSlotCount];
+unsigned ImageVersion[ImageSlotCount] = {};
+
+void ImageChanged(int slot) {
+    if (slot >= 0 && slot < ImageSlotCount) ++ImageVersion[slot];
+}
 int iFramesW[ImageSlotCount] = {};
 float iFramesWz[ImageSlotCount] = {};
 int iSize[ImageSlotCount] = {};
@@ -88,6 +93,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
     VelkSys& sys = ASys;
     if (slot < 0 || slot > 99) return 0;
     sys.iFrames[slot] = -1;
+    ImageChanged(slot);
     // The checks below keep every copy inside both the picture and the
     // texture; a refused image leaves the slot not loaded.
     if (cell < 1 || cell > 4096) {
@@ -104,7 +110,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
         // One frame: the top c x c square, key colours made transparent.
         const size_t bytes = size_t(c) * c * 4;
         Image[slot].assign(bytes, 0);
-        ImageBlur[slot].assign(bytes, 0);
+        ImageBlur[slot] = BlurPixels(bytes);
         unsigned char* tex = Image[slot].data();
         for (int y = 0; y < c; ++y) {
             const unsigned char* src = rgba + size_t(y) * w * 4;
@@ -146,7 +152,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
 
     const size_t bytes = size_t(t) * t * 4;
     Image[slot].assign(bytes, 0);
-    ImageBlur[slot].assign(bytes, 0);
+    ImageBlur[slot] = BlurPixels(bytes);
     unsigned char* tex = Image[slot].data();
     const size_t texStride = size_t(t) * 4, srcStride = size_t(w) * 4;
     int ox = 0, oy = 0;

@@ -1,9 +1,11 @@
 // The image slot table: 105 numbered slots, each one square RGBA texture kept
 // in main memory plus the numbers that say how it is cut into frames.
 //
-// The renderer uploads Image[slot] (iSize x iSize pixels) at the first batch
-// of each pass that needs it, so the pixels here are the only copy and
-// survive any re-creation of the GL context. Pixel buffers and screen grabs use the same slots.
+// The pixels here are the master copy: the renderer sends Image[slot]
+// (iSize x iSize pixels) to a texture of its own when a batch first needs
+// it, and again only after ImageChanged(slot) or in a new GL context, so the
+// images survive any re-creation of the context. Pixel buffers and screen
+// grabs use the same slots.
 //
 // Slots 0 to 99: images loaded from PNG files (also usable as buffers);
 // 100: pixel buffer and screenshot scratch; 101: raw frame read-back;
@@ -13,6 +15,9 @@
 // size (iFramesSquare) are members of VelkSys (ASys); see VelkSys.h.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 constexpr int ImageSlotCount = 105;
@@ -28,10 +33,48 @@ constexpr int ImageCellPad = 8;
 constexpr unsigned kMaxPictureWide = 4096;
 constexpr unsigned kMaxPictureHigh = 16384;
 
+// Every write to a slot's pixels (Image or ImageBlur) must be announced with
+// ImageChanged(slot), before or after it and before the next render pass;
+// the renderer re-sends a slot's texture only when its count has moved.
+void ImageChanged(int slot);
+extern unsigned ImageVersion[ImageSlotCount];
+
 // iSize x iSize x 4 bytes (red, green, blue, alpha), rows from the top.
 extern std::vector<unsigned char> Image[ImageSlotCount];
-// Same size as Image; kept transparent (blurred drawing shows nothing).
-extern std::vector<unsigned char> ImageBlur[ImageSlotCount];
+// Memory that starts as zeros without being written: calloc hands large
+// blocks over as fresh pages, which cost no resident memory until touched,
+// and elements are left as they are instead of being zeroed once more.
+template <class T>
+struct ZeroedPages {
+    using value_type = T;
+    ZeroedPages() = default;
+    template <class U>
+    ZeroedPages(const ZeroedPages<U>&) {}
+    T* allocate(std::size_t n) {
+        void* p = std::calloc(n ? n : 1, sizeof(T));
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) { std::free(p); }
+    template <class U>
+    void construct(U* p) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
+    template <class U>
+    bool operator==(const ZeroedPages<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const ZeroedPages<U>&) const { return false; }
+};
+using BlurPixels = std::vector<unsigned char, ZeroedPages<unsigned char>>;
+
+// Same size as Image; kept transparent (blurred drawing shows nothing). It
+// is never drawn into, so its zeros stay untouched pages: the 2048-square
+// logo's copy alone would otherwise hold 16 MB.
+extern BlurPixels ImageBlur[ImageSlotCount];
 // Frames per texture row (the cell size for a single-frame image).
 extern int iFramesW[ImageSlotCount];
 // Side of one (padded) frame cell in texture coordinates; 1 for one frame.

@@ -5,12 +5,14 @@
 // glDrawArrays where the classic path would close a glBegin/glEnd block; the
 // vertex order, colours, texture cells, blending and batch boundaries are
 // those of the immediate-mode description. Each texture's pixels are sent
-// at its first batch of every pass, so images survive a re-created context
-// untouched and changed pixels show in the next frame.
+// when a batch first needs them and again after they change, so images
+// survive a re-created context untouched and changed pixels show in the
+// next frame.
 #include <GLFW/glfw3.h>
 
 #include <cmath>
 
+#include "FrameLog.h"
 #include "Images.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -53,16 +55,15 @@ void Upload(int w, int h, const unsigned char* pixels) {
 }
 
 // One texture object per batch key: the white block, the 105 slots and
-// their 105 blurred copies. A key's pixels are uploaded at its first batch
-// of each pass and bound for later batches of the same pass: nothing writes
-// image pixels while a pass draws, and re-sending a 1024-square sheet at
-// every batch start cost a third of a core on the title screen. The next
-// pass uploads again, so changed pixels show up at once and a re-created
+// their 105 blurred copies. A key's pixels are sent when a batch first needs
+// them in this context and again only after the slot's pixels changed
+// (ImageChanged): re-sending the title screen's pictures every pass, the
+// 2048-square logo among them, cost more than drawing them. A re-created
 // context (whose names are gone) is refilled from main memory.
 constexpr int kTextureKeys = 1 + 2 * ImageSlotCount;
 GLuint TexName[kTextureKeys] = {};
-int TexPass[kTextureKeys] = {};
-int PassNumber = 0;
+bool TexSent[kTextureKeys] = {};
+unsigned TexVersion[kTextureKeys] = {};
 bool TexNamesValid = false;
 
 int TextureIndex(int key) {
@@ -73,16 +74,11 @@ int TextureIndex(int key) {
 
 // Called at the start of every pass.
 void BeginTexturePass() {
-    if (!TexNamesValid) {
-        // A new context: the old one took its names with it.
-        glGenTextures(kTextureKeys, TexName);
-        for (int& p : TexPass) p = 0;
-        TexNamesValid = true;
-    }
-    if (++PassNumber <= 0) {
-        PassNumber = 1;
-        for (int& p : TexPass) p = 0;
-    }
+    if (TexNamesValid) return;
+    // A new context: the old one took its names and textures with it.
+    glGenTextures(kTextureKeys, TexName);
+    for (bool& sent : TexSent) sent = false;
+    TexNamesValid = true;
 }
 
 // Opens a batch for the key (-2 plain shapes, a slot, or 200 + slot for the
@@ -96,11 +92,14 @@ void OpenBatch(int key) {
     glBindTexture(GL_TEXTURE_2D, TexName[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<float>(RenderMode));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<float>(RenderMode));
-    if (TexPass[index] != PassNumber) {
-        TexPass[index] = PassNumber;
+    const int slot = key == -2 ? -1 : key >= 200 ? key - 200 : key;
+    const unsigned version = slot < 0 ? 0 : ImageVersion[slot];
+    if (!TexSent[index] || TexVersion[index] != version) {
+        TexSent[index] = true;
+        TexVersion[index] = version;
         if (key == -2) Upload(8, 8, WhiteBlock.data());
-        else if (key >= 200) Upload(iSize[key - 200], iSize[key - 200], ImageBlur[key - 200].data());
-        else Upload(iSize[key], iSize[key], Image[key].data());
+        else if (key >= 200) Upload(iSize[slot], iSize[slot], ImageBlur[slot].data());
+        else Upload(iSize[slot], iSize[slot], Image[slot].data());
     }
     TriCount = 0;
 }
@@ -115,7 +114,7 @@ int DrawableSlot(double* d, bool blur, int highest) {
     if (slot > highest && slot != 102) return -1;
     if (ASys.iFrames[slot] < 0 || iSize[slot] <= 0) return -1;
     size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;
-    if ((blur ? ImageBlur[slot] : Image[slot]).size() < need) return -1;
+    if ((blur ? ImageBlur[slot].size() : Image[slot].size()) < need) return -1;
     double f = d[29];
     if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[29] = 0;
     return slot;
@@ -414,7 +413,10 @@ void VelkSys::RenderSys(float overscan) {
     // swap: the same picture, but from the back buffer, whose contents are
     // defined until the swap (after it, drivers may leave anything there).
     if (Keyv[66] == 1) Screenshot();
+    const bool logged = FrameLogActive();
+    if (logged) FrameSwapStartMs = FrameClockMs();
     glfwSwapInterval(1);
     glfwSwapBuffers(window);
+    if (logged) FrameSwapEndMs = FrameClockMs();
     glfwPollEvents();
 }

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <climits>
 #include <set>
 #include <vector>
@@ -210,6 +211,49 @@ TEST(Random, AnySeedKeepsTheStateInsideTheTable) {
                 ASSERT_TRUE(f >= 0.0f && f < 1.0f) << seed << " " << i;
             }
         }
+    }
+}
+
+// The batched fill must give exactly the draws and the final state of as
+// many single Rand calls: the caves are built from it.
+TEST(Random, FillingBytesEqualsSingleDraws) {
+    struct Case {
+        const char* name;
+        int gameNum, seed;
+        int startCount;  // -1: as seeded
+        float lo, hi;
+        int n;
+    };
+    const Case cases[] = {
+        {"a cave's furnishing", 558, 123493, -1, 0, 250, 70000},
+        {"dice", 558, 12345, -1, 1, 6, 5000},
+        {"a single value", 558, 7, -1, 3, 3, 100},
+        {"a large seed starts off the usual path", 558, 2000000000, -1, 0, 250, 3000},
+        {"a negative seed goes a draw at a time", 558, -1000, -1, 0, 250, 3000},
+        {"the counter restarts within the fill", 558, 99, INT_MAX - 7 * 1000 - 3, 0, 250, 3000},
+        {"a huge game number", INT_MAX, 5, -1, 0, 250, 3000},
+    };
+    std::vector<unsigned char> filled;
+    for (const Case& c : cases) {
+        Core.GameNum = c.gameNum;
+        Core.SeedRnd(c.seed);
+        if (c.startCount >= 0) vRand_Count = c.startCount;
+        std::vector<int> single;
+        for (int i = 0; i < c.n; ++i) single.push_back(Core.Rand(c.lo, c.hi));
+        const int want[5] = {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out};
+
+        Core.SeedRnd(c.seed);
+        if (c.startCount >= 0) vRand_Count = c.startCount;
+        filled.assign(c.n, 0);
+        // In uneven pieces, as the build spreads them over its steps.
+        for (int done = 0, piece = 1; done < c.n; piece = piece * 3 + 1) {
+            int k = std::min(piece, c.n - done);
+            vRand_FillBytes(filled.data() + done, k, c.lo, c.hi);
+            done += k;
+        }
+        const int got[5] = {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out};
+        for (int i = 0; i < c.n; ++i) ASSERT_EQ(filled[i], single[i]) << c.name << ", draw " << i;
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(got[k], want[k]) << c.name << ", state " << k;
     }
 }
 

@@ -132,14 +132,18 @@ TEST(LevelRepeatability, SameLevelSameCaveWhateverCameBefore) {
 // (with other draws in between, as particles make them) and consumed in the
 // last one. The cave, the hue and the stream left behind must be exactly
 // those of drawing everything live in the last step: level 1 ends inside
-// the kept draws, level 11 needs more than were kept and goes on live.
+// the kept draws; level 11 (407,334 draws) needs more than are kept and
+// goes on live in blocks, also with the store cut shorter: ending inside a
+// block, and ending exactly at a block's end.
 TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
     struct Outcome {
         std::vector<float> map;
         float hue;
         int stream[5];
+        int used;
     };
-    auto build = [](int level, bool ahead) {
+    enum Keep { kNone, kAll, kFirst100000, kWholeBlocksLive };
+    auto build = [](int level, Keep keep, int used) {
         G.FlushGame();
         G.GameNum = 558;
         G.TileSize = 32;
@@ -152,24 +156,47 @@ TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
             G.LevelFlood(s);
             G.Rand(1, 9);
         }
-        if (!ahead) G.AheadCount = -1;  // nothing kept: all drawn live
+        // A store cut short to its first n draws: the stream after them is
+        // that at the mark before them, drawn on to the cut.
+        auto cut = [](int n) {
+            MyGame::SetStream(G.AheadMark[n / 64]);
+            for (int i = 0; i < n % 64; i++) G.Rand(0, 250);
+            G.AheadEnd = MyGame::GetStream();
+            G.AheadCount = n;
+        };
+        if (keep == kNone) G.AheadCount = -1;  // nothing kept: all drawn live
+        if (keep == kFirst100000) cut(100000);
+        if (keep == kWholeBlocksLive) {
+            // The longest store (within what was kept) that leaves a whole
+            // number of live blocks to draw.
+            int blocks = (used - G.AheadCount + MyGame::kLiveBlock - 1) / MyGame::kLiveBlock;
+            cut(used - blocks * MyGame::kLiveBlock);
+        }
         G.LevelFurnish();
         Outcome o{std::vector<float>(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10), G.BgHue,
-                  {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out}};
+                  {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out}, G.AheadUsed};
         return o;
     };
     for (int level : {1, 11}) {
         SCOPED_TRACE(level);
-        Outcome live = build(level, false);
-        Outcome kept = build(level, true);
-        EXPECT_TRUE(live.map == kept.map);
-        EXPECT_EQ(live.hue, kept.hue);
-        for (int k = 0; k < 5; k++) EXPECT_EQ(live.stream[k], kept.stream[k]) << "stream value " << k;
-        int draws = kept.stream[1] / 7;
-        if (level == 1) {
-            EXPECT_LT(draws, MyGame::kAheadMax);
-        } else {
-            EXPECT_GT(draws, MyGame::kAheadMax);
+        Outcome live = build(level, kNone, 0);
+        EXPECT_TRUE(G.AheadLive);
+        Outcome kept = build(level, kAll, 0);
+        EXPECT_EQ(G.AheadLive, level == 11) << "only level 11 needs more than the kept draws";
+        std::vector<std::pair<const char*, Outcome>> variants = {{"all kept", kept}};
+        if (level == 11) {
+            EXPECT_GT(kept.used, 400000);
+            variants.push_back({"first 100000 kept", build(level, kFirst100000, 0)});
+            EXPECT_TRUE(G.AheadLive);
+            variants.push_back({"whole live blocks", build(level, kWholeBlocksLive, kept.used)});
+            EXPECT_TRUE(G.AheadLive);
+        }
+        for (const auto& [name, o] : variants) {
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(live.map == o.map);
+            EXPECT_EQ(live.hue, o.hue);
+            EXPECT_EQ(live.used, o.used);
+            for (int k = 0; k < 5; k++) EXPECT_EQ(live.stream[k], o.stream[k]) << "stream value " << k;
         }
     }
 }

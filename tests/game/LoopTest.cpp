@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "CoreGlobals.h"
+#include "FrameLog.h"
 #include "Input.h"
 #include "MyGame.h"
 #include "Render.h"
@@ -170,6 +176,44 @@ TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(updates, 70);
+}
+
+// The frame log names each update: the loader, a level build (the update
+// that starts it and each step), or the game mode's number.
+TEST_F(Loop, FrameLogNamesTheLoaderTheLevelBuildAndTheMode) {
+    char tmpl[] = "/tmp/quellor-loopframes-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string path = std::string(tmpl) + "/frames.csv";
+    setenv("QUELLOR_FRAME_LOG", path.c_str(), 1);
+    FrameLogOpen();
+    ASSERT_TRUE(FrameLogActive());
+    testing::internal::CaptureStdout();  // the missing assets are logged
+    g.LoadTo = 1;
+    std::vector<std::string> modes;
+    while (g.LoadTo > 0 && modes.size() < 200) {
+        g.Update();
+        modes.push_back(g.FrameMode);
+    }
+    EXPECT_EQ(modes.size(), 70u);
+    for (const std::string& m : modes) EXPECT_EQ(m, "loader");
+    g.Update();
+    EXPECT_STREQ(g.FrameMode, "0") << "the title menu";
+
+    g.Path = 1;
+    g.GameMode = 11;  // starting a game builds level 1 over eight updates
+    std::vector<std::string> build;
+    for (int i = 0; i < 12; i++) {
+        g.Update();
+        build.push_back(g.FrameMode);
+    }
+    testing::internal::GetCapturedStdout();
+    const std::vector<std::string> want = {"build", "build", "build", "build", "build", "build",
+                                           "build", "build", "10",    "10",    "10",    "10"};
+    EXPECT_EQ(build, want);
+    FrameLogClose();
+    unsetenv("QUELLOR_FRAME_LOG");
+    std::remove(path.c_str());
+    rmdir(tmpl);
 }
 
 TEST(Home, IsTheProgramPathUpToItsLastSeparator) {

@@ -65,6 +65,7 @@ protected:
                 p[2] = c.b;
             }
         ImageBlur[slot].assign(Image[slot].size(), 0);
+        ImageChanged(slot);
         iSize[slot] = side;
         iFramesW[slot] = side;
         iFramesWz[slot] = 1;
@@ -260,7 +261,7 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
         Core.Rect(30, 10, 5, 5);
     });
     EXPECT_EQ(BatchesOpened, 3) << "white block, slot 3, white block";
-    EXPECT_EQ(TextureUploads, 2) << "each texture is sent once per pass";
+    EXPECT_EQ(TextureUploads, 2) << "each texture is sent once, at its first batch";
     EXPECT_EQ(ASys.PolyCount, 10);
 
     Frame([] {
@@ -269,6 +270,15 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
         Core.DrawImg(3, 200, 100);
     });
     EXPECT_EQ(BatchesOpened, 2) << "a blend change ends the batch";
+    EXPECT_EQ(TextureUploads, 0) << "unchanged pixels are not sent again";
+
+    // Changed pixels are sent again, once.
+    ImageChanged(3);
+    Frame([] {
+        Core.DrawImg(3, 100, 100);
+        Core.SetBlend(2);
+        Core.DrawImg(3, 200, 100);
+    });
     EXPECT_EQ(TextureUploads, 1);
 
     // A slot unloaded after recording is skipped and counts nothing.
@@ -284,8 +294,9 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
 }
 
 TEST_F(RenderPass, PixelsChangedBetweenPassesAreShownAtOnce) {
-    // Textures are kept between batches of one pass only: a buffer drawn
-    // into between two passes must show its new pixels in the second.
+    // Textures are kept from pass to pass: a buffer drawn into between two
+    // passes must show its new pixels in the second, through the framework's
+    // own painting calls as well as any other announced write.
     SplitImage(3, 32, kGreen, kGreen);
     auto draw = [] {
         Core.CLS(0, 0, 0);
@@ -296,6 +307,16 @@ TEST_F(RenderPass, PixelsChangedBetweenPassesAreShownAtOnce) {
     SplitImage(3, 32, kRed, kRed);
     Frame(draw);
     Near(At(400, 300), kRed, 2, "after the pixels changed");
+    ASys.Buffer_Fill(3, 0, 0, 255, 255);
+    Frame(draw);
+    Near(At(400, 300), kBlue, 2, "after a buffer fill");
+    ASys.Buffer_Plot(3, 16, 16, 0, 255, 0, 255);
+    Frame([] {
+        Core.CLS(0, 0, 0);
+        Core.SetSize(8);
+        Core.DrawImg(3, 400, 300);
+    });
+    Near(At(404, 304), kGreen, 2, "after a plotted texel");
     // A new window has a new GL context, whose texture names are made anew.
     ASys.Close();
     ASSERT_EQ(ASys.SysInit("Render test"), 1);
@@ -312,7 +333,7 @@ TEST_F(RenderPass, ABatchEndsOnceItHasPassed50000) {
             for (int i = 0; i < ovals; ++i) Core.Oval(400, 300, 2, 2);
         });
         EXPECT_EQ(BatchesOpened, ovals == 1389 ? 1 : 2) << ovals << " ovals";
-        EXPECT_EQ(TextureUploads, 1) << ovals << " ovals";
+        EXPECT_EQ(TextureUploads, ovals == 1389 ? 1 : 0) << ovals << " ovals: the white block is sent once";
         EXPECT_EQ(ASys.PolyCount, ovals * 36);
     }
 }
