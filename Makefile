@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 
 .PHONY: all deps configure build play server test bench clean \
         configure-asan build-asan test-asan configure-fuzz build-fuzz fuzz fuzz-short fuzz-ogg \
-        install uninstall package
+        install uninstall package check
 
 all: build
 
@@ -30,6 +30,10 @@ SERVER_LISTEN ?= 0.0.0.0:80
 SERVER_DB     ?= $(BUILD)/scores.db
 server: build
 	./$(BUILD)/quellor-scores --listen $(SERVER_LISTEN) --db '$(SERVER_DB)'
+
+# The fast inner loop: the release suite alone. make test stays the whole gate.
+check: build
+	$(XVFB) ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The suite, then the same suite under the sanitizers, then a short fuzzing
 # run of every harness.
