@@ -13,7 +13,7 @@
 
 struct stb_vorbis;
 
-// ---- Device, sources and sound slots (Audio.cpp) ----
+// ---- Device, sources and sound slots (AudioSys.cpp) ----
 constexpr int ALSourceCount = 32;   // sources 0..30 play effects, 31 plays music
 constexpr int ALEffectSources = 31;
 constexpr int ALMusicSource = 31;
@@ -58,7 +58,7 @@ int NextWavChunk(FILE* f, std::string& tag, int32_t& size);
 // OpenAL format for a channel count and sample width, 0 for none.
 ALenum WavFormatFor(int channels, int bytesPerSample);
 
-// ---- Music stream (Music.cpp) ----
+// ---- Music stream (MusicSys.cpp) ----
 constexpr int MusicWavBlock = 16384;   // bytes read per WAV refill
 constexpr int MusicOggBlock = 16384;   // 16-bit samples decoded per Ogg refill
 

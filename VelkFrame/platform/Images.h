@@ -100,7 +100,7 @@ void EdgeFill(unsigned char* tex, int side, int usedW, int usedH);
 int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, unsigned cell,
                  float viewWide);
 
-// ---- Read-back steps (Buffers.cpp) ----
+// ---- Read-back steps (BuffersSys.cpp) ----
 
 // Side of the screen-grab texture for a w x h framebuffer: the smallest power
 // of two from 64 to 4096 that holds both; 0 when none does.

@@ -13,7 +13,7 @@
 using std::string;
 
 // One HTTP exchange with everything it works on: its own receive buffer,
-// parser state, limits and log lines. Defined in Http.cpp.
+// parser state, limits and log lines. Defined in HttpSys.cpp.
 struct HttpJob;
 struct addrinfo;
 // The name lookup of the HTTP client: getaddrinfo, unless a test puts a slow
@@ -66,7 +66,7 @@ public:
     void RenderQuadImage(int base);
     void RenderImageBlur(int base);
 
-    // ---- Images (Images.cpp) ----
+    // ---- Images (ImagesSys.cpp) ----
     // Per-slot numbers of the image table (pixels and frame layout: Images.h).
     // iFrames: number of frames, -1 = not loaded. At start-up slots 0 to 99
     // and the screen-grab slot 102 are not loaded; 100, 101, 103, 104 hold 0.
@@ -87,7 +87,7 @@ public:
     // otherwise a sheet of cell x cell frames re-packed with padded borders.
     void GetPNG(int slot, const char* path, unsigned cell);
 
-    // ---- Pixel buffers and screenshots (Buffers.cpp) ----
+    // ---- Pixel buffers and screenshots (BuffersSys.cpp) ----
     // Path of the next screenshot, rebuilt by every input poll. Sized for the
     // longest base directory (4 KB) plus the file name, so it never cuts.
     char ScreenshotName[4352] = {};
@@ -105,8 +105,8 @@ public:
     int Screenshot();      // ScreenToBuffer, then saved as ScreenshotName
     int SavePNG(const char* path, int slot, unsigned w, unsigned h);
 
-    // ---- Input polling (Input.cpp) ----
-    // Fixed input slots, held flags for this tick (the slot table is in Input.cpp).
+    // ---- Input polling (InputSys.cpp) ----
+    // Fixed input slots, held flags for this tick (the slot table is in InputSys.cpp).
     int Keyv[128] = {};
     // Pointers x 10 values: [1],[2] position, [3],[4] previous position
     // (-100 while up), [5] primary, [6] secondary button, [7] ticks held,
@@ -150,7 +150,7 @@ public:
     void PollRedef();
     void InitKeyNames();
 
-    // ---- Audio device and effects (Audio.cpp) ----
+    // ---- Audio device and effects (AudioSys.cpp) ----
     // The audio halves of SysInit and Close: device, context, the 32 sources,
     // the music buffers and the listener; and their release.
     void AudioInit();
@@ -158,7 +158,7 @@ public:
     void GetWAV(int slot, const char* path);
     void PlayWAV(int slot, float pitch, float volume, float pan, int loop);
 
-    // ---- Music streams (Music.cpp) ----
+    // ---- Music streams (MusicSys.cpp) ----
     void PlayMusic_Wav_Sys(const char* path, int loop);
     void PlayMusic_Ogg_Sys(const char* path, int loop);
     void BufferMusic_Wav_Sys();
@@ -171,7 +171,7 @@ public:
     void MusicPanSys(float pan);
     void MusicMasterSys(float volume);
 
-    // ---- Files (Files.cpp) ----
+    // ---- Files (FilesSys.cpp) ----
     // One file open at a time for the whole program, for writing or for
     // reading; the core builds the full path. Lines go through TempstrSys.
     std::FILE* MyOpenFile = nullptr;
@@ -212,7 +212,7 @@ public:
     void FileSeek_Sys(int pos);
     void CloseFile_Sys();
 
-    // ---- Sockets and HTTP (Http.cpp) ----
+    // ---- Sockets and HTTP (HttpSys.cpp) ----
     char webBuffer[10000] = {};
     string website_HTML;     // filtered text of the current receive chunk
     string URLGrabbed;       // payload of the last exchange
