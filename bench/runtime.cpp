@@ -1,3 +1,5 @@
+// Benchmarks of the runtime library: formatting, random draws, checksums and
+// scrambling.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The default key and controller bindings of the 16 actions.
 #include "MyGame.h"
 
 // The bindings a new player starts with: arrows, the numeric pad and WASD

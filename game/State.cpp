@@ -1,3 +1,4 @@
+// Clearing the game state for a new game, the solid-tile test and the release locks.
 #include "MyGame.h"
 
 #include <cstring>

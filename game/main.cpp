@@ -1,3 +1,4 @@
+// The program's entry: hands its own path to the game's launch.
 #include "MyGame.h"
 
 int main(int argc, char** argv) {

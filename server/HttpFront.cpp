@@ -1,3 +1,5 @@
+// The score server's HTTP front: libmicrohttpd on epoll, connection and
+// header limits, deadlines, and the worker threads requests are parked on.
 #include "HttpFront.h"
 
 #include <arpa/inet.h>

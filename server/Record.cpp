@@ -1,3 +1,5 @@
+// The score record a game submits: URL unescaping, field checks and
+// plausibility, and the reply payload with its markers.
 #include "Record.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The keyed running-sum cipher of the score record, both directions.
 #include "Scramble.h"
 
 const char kQuellorKeyword[] = "Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss";

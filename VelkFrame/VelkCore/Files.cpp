@@ -1,3 +1,5 @@
+// Binary files as games see them: names inside the player's folder, whole
+// numbers and fixed-width texts read and written through the platform.
 #include <cstring>
 
 #include "VelkCore.h"

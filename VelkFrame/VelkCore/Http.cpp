@@ -1,3 +1,5 @@
+// The log, the score exchange's URL escaping and the HTTP wrappers (blocking
+// and in the background), and opening a web page: the core's system services.
 #include "VelkCore.h"
 #include "VelkSys.h"
 

@@ -1,3 +1,5 @@
+// Loading pictures, sprite sheets and fonts into the numbered image slots,
+// and the frame queries games make of them.
 #include <cstring>
 
 #include "VelkCore.h"

@@ -1,3 +1,5 @@
+// Maths for play: trigonometry in degrees, distances, turning towards an
+// angle, the spiral index, and the point, circle, line and rectangle collisions.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// The seeded random stream every cave and every draw of play comes from, and
+// the clock-driven stream for what must not disturb it.
 #include <climits>
 #include <cmath>
 #include <cstdint>

@@ -1,3 +1,5 @@
+// The command list being recorded and the render copy handed over to the
+// renderer at the end of each update.
 #include <cstring>
 
 #include "Render.h"

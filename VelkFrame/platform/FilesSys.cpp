@@ -1,3 +1,5 @@
+// File streams for the core: one open file at a time, whole writes through a
+// temporary renamed into place, and where the player's own files live.
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>

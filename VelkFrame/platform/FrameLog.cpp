@@ -1,3 +1,5 @@
+// The optional per-frame timing log (QUELLOR_FRAME_LOG): one CSV line per
+// presented frame, and nothing measured when it is off.
 #include "FrameLog.h"
 
 #include <cstdio>

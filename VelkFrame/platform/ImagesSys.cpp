@@ -1,3 +1,5 @@
+// The image slots' pixels: PNG decoding, colour keys, sheet packing into
+// padded textures, and the version each slot's pixels carry.
 #include "Images.h"
 
 #include <lodepng.h>

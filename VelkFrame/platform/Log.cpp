@@ -1,3 +1,4 @@
+// The numbered log on standard output and the platform's scratch formatter.
 #include "VelkSys.h"
 
 #include <cstdarg>

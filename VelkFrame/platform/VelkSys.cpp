@@ -1,3 +1,4 @@
+// The platform object's single instance.
 #include "VelkSys.h"
 
 // The one platform object. Its tables have a fixed size for the whole run.

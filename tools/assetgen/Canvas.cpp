@@ -1,3 +1,5 @@
+// The drawing surface the asset generator paints pictures on: the palette,
+// pixels, shapes and PNG output.
 #include "Canvas.h"
 
 #include <lodepng.h>

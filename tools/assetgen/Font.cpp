@@ -1,3 +1,4 @@
+// The game's pixel font: glyph widths and shapes drawn into the font sheet.
 #include "Font.h"
 
 #include <algorithm>

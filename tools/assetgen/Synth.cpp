@@ -1,3 +1,5 @@
+// A small synthesiser for the effects and the music: notes from band-limited
+// oscillators (no aliasing at the pulse edges) mixed into a sample buffer.
 #include "Synth.h"
 
 #include <algorithm>
