@@ -172,7 +172,7 @@ void BuildIdeal(Ideal& id) {
     id.verts.clear();
     id.batches.clear();
     id.keys.clear();
-    id.filter = ASys.DrawSet[49] == 1 ? GL_LINEAR : GL_NEAREST;
+    id.filter = ASys.DrawSet[DrawState::Smooth] == 1 ? GL_LINEAR : GL_NEAREST;
     int pendingBlend = 0;
     int openKey = -1;
     int inBatch = 0;
@@ -193,20 +193,22 @@ void BuildIdeal(Ideal& id) {
     };
     for (int i = 0; i < DrawToRT; i++) {
         const double* d = DrawR + i * kRecord;
-        int code = static_cast<int>(d[0]);
-        unsigned char B[4] = {Byte(d[11]), Byte(d[12]), Byte(d[13]), Byte(d[10])};
-        unsigned char T[4] = {Byte(d[15]), Byte(d[16]), Byte(d[17]), Byte(d[14])};
-        if (code == 50) {
+        int code = static_cast<int>(d[DrawSlot::Code]);
+        unsigned char B[4] = {Byte(d[DrawSlot::BottomR]), Byte(d[DrawSlot::BottomG]), Byte(d[DrawSlot::BottomB]),
+                              Byte(d[DrawSlot::BottomA])};
+        unsigned char T[4] = {Byte(d[DrawSlot::TopR]), Byte(d[DrawSlot::TopG]), Byte(d[DrawSlot::TopB]),
+                              Byte(d[DrawSlot::TopA])};
+        if (code == DrawCmd::Blend) {
             openKey = -1;
-            pendingBlend = static_cast<int>(d[1]);
+            pendingBlend = static_cast<int>(d[DrawSlot::BlendMode]);
             continue;
         }
-        if (code == 2 || code == 6) {  // quadrilateral, triangle
+        if (code == DrawCmd::Quad || code == DrawCmd::Tri) {  // quadrilateral, triangle
             open(-2);
             inBatch++;
             float p[8];
-            for (int k = 0; k < 8; k++) p[k] = static_cast<float>(d[1 + k]);
-            if (code == 6) {
+            for (int k = 0; k < 8; k++) p[k] = static_cast<float>(d[DrawSlot::Point + k]);
+            if (code == DrawCmd::Tri) {
                 emit(0, 0, T, p[0], p[1]);
                 emit(1, 0, B, p[2], p[3]);
                 emit(1, 1, B, p[4], p[5]);
@@ -220,37 +222,37 @@ void BuildIdeal(Ideal& id) {
             }
             continue;
         }
-        if (code == 3 || code == 5) {  // ellipse, fan
+        if (code == DrawCmd::Oval || code == DrawCmd::Fan) {  // ellipse, fan
             open(-2);
             inBatch += 36;
-            float x = static_cast<float>(d[1]), y = static_cast<float>(d[2]);
-            float rx = static_cast<float>(0.5 * d[3]), ry = static_cast<float>(0.5 * d[4]);
-            float turn = code == 5 ? static_cast<float>(d[18]) : 0;
+            float x = static_cast<float>(d[DrawSlot::X]), y = static_cast<float>(d[DrawSlot::Y]);
+            float rx = static_cast<float>(0.5 * d[DrawSlot::W]), ry = static_cast<float>(0.5 * d[DrawSlot::H]);
+            float turn = code == DrawCmd::Fan ? static_cast<float>(d[DrawSlot::Rotation]) : 0;
             for (int k = 0; k < 36; k++) {
                 float r0 = static_cast<float>((10 * k - turn) * 0.017453);
                 float r1 = static_cast<float>((10 * (k + 1) - turn) * 0.017453);
                 float x0 = x + rx * static_cast<float>(std::sin(r0)), y0 = y - ry * static_cast<float>(std::cos(r0));
                 float x1 = x + rx * static_cast<float>(std::sin(r1)), y1 = y - ry * static_cast<float>(std::cos(r1));
-                const unsigned char* rim = code == 5 ? (k % 2 == 0 ? T : B) : T;
-                emit(0, 0, code == 5 ? rim : B, x, y);
+                const unsigned char* rim = code == DrawCmd::Fan ? (k % 2 == 0 ? T : B) : T;
+                emit(0, 0, code == DrawCmd::Fan ? rim : B, x, y);
                 emit(1, 0, rim, x0, y0);
                 emit(1, 1, rim, x1, y1);
             }
             continue;
         }
-        if (code != 1 && code != 11) {
+        if (code != DrawCmd::Rect && code != DrawCmd::Image) {
             id.unsupported = "command code " + std::to_string(code);
             continue;
         }
         int slot = -2;
-        float hw = static_cast<float>(0.5 * d[3]), hh = static_cast<float>(0.5 * d[4]);
+        float hw = static_cast<float>(0.5 * d[DrawSlot::W]), hh = static_cast<float>(0.5 * d[DrawSlot::H]);
         float st[4] = {0, 0, 1, 1};
-        if (code == 11) {
-            slot = static_cast<int>(d[28]);
+        if (code == DrawCmd::Image) {
+            slot = static_cast<int>(d[DrawSlot::Image]);
             if (slot < 0 || slot >= ImageSlotCount || ASys.iFrames[slot] < 0) continue;
-            hw = static_cast<float>(ASys.iSizeScaled[slot] * d[3]);
-            hh = static_cast<float>(ASys.iSizeScaled[slot] * d[4]);
-            int f = static_cast<int>(d[29]);
+            hw = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::W]);
+            hh = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::H]);
+            int f = static_cast<int>(d[DrawSlot::Frame]);
             int across = iFramesW[slot] > 0 ? iFramesW[slot] : 1;
             float z = iFramesWz[slot];
             st[0] = z * (f % across);
@@ -261,14 +263,15 @@ void BuildIdeal(Ideal& id) {
         open(slot);
         inBatch++;
         float cx[4] = {-hw, hw, hw, -hw}, cy[4] = {-hh, -hh, hh, hh}, px[4], py[4];
-        float x = static_cast<float>(d[1]), y = static_cast<float>(d[2]);
-        float a = static_cast<float>(d[18] * 0.017453);
-        float ca = d[18] == 0 ? 1 : std::cos(a), sa = d[18] == 0 ? 0 : std::sin(a);
+        float x = static_cast<float>(d[DrawSlot::X]), y = static_cast<float>(d[DrawSlot::Y]);
+        float a = static_cast<float>(d[DrawSlot::Rotation] * 0.017453);
+        const bool turned = d[DrawSlot::Rotation] != 0;
+        float ca = turned ? std::cos(a) : 1, sa = turned ? std::sin(a) : 0;
         for (int k = 0; k < 4; k++) {
-            px[k] = d[18] == 0 ? x + cx[k] : x + (cx[k] * ca - cy[k] * sa);
-            py[k] = d[18] == 0 ? y + cy[k] : y + (cx[k] * sa + cy[k] * ca);
+            px[k] = !turned ? x + cx[k] : x + (cx[k] * ca - cy[k] * sa);
+            py[k] = !turned ? y + cy[k] : y + (cx[k] * sa + cy[k] * ca);
         }
-        if (code == 1) {
+        if (code == DrawCmd::Rect) {
             emit(0, 0, B, px[0], py[0]);
             emit(1, 0, B, px[1], py[1]);
             emit(1, 1, T, px[2], py[2]);
@@ -302,7 +305,8 @@ void SendIdealTextures(Ideal& id) {
 
 void DrawIdeal(const Ideal& id) {
     glViewport(0, 0, ASys.CanvasWidth, ASys.CanvasHeight);
-    glClearColor(ASys.DrawSet[21] / 255, ASys.DrawSet[22] / 255, ASys.DrawSet[23] / 255, 1);
+    glClearColor(ASys.DrawSet[DrawState::ClearShownR] / 255, ASys.DrawSet[DrawState::ClearShownG] / 255,
+                 ASys.DrawSet[DrawState::ClearShownB] / 255, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -37,13 +37,13 @@ void VelkCore::DrawBuffer() {
     if (!r) return;
     // Centred on the virtual screen; the size factors without TargetScale,
     // because slot 102's scale already maps the grab onto the whole screen.
-    r[0] = 11;
-    r[1] = 0;
-    r[2] = 0;
-    r[3] = ASys.DrawSet[11];
-    r[4] = ASys.DrawSet[12];
-    r[28] = 102;
-    r[29] = 0;
+    r[DrawSlot::Code] = DrawCmd::Image;
+    r[DrawSlot::X] = 0;
+    r[DrawSlot::Y] = 0;
+    r[DrawSlot::W] = ASys.DrawSet[DrawState::SizeX];
+    r[DrawSlot::H] = ASys.DrawSet[DrawState::SizeY];
+    r[DrawSlot::Image] = 102;
+    r[DrawSlot::Frame] = 0;
     Getdef(int(r - ASys.Draw));
     ++ASys.DrawTo;
 }

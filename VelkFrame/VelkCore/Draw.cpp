@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CoreGlobals.h"
+#include "DrawCodes.h"
 #include "FrameLog.h"
 #include "Images.h"
 #include "Render.h"
@@ -22,8 +23,8 @@ float Heading(float x1, float y1, float x2, float y2) {
 
 float Clamp255(float v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
-float SizeX() { return ViewScale * ASys.DrawSet[11]; }
-float SizeY() { return ViewScale * ASys.DrawSet[12]; }
+float SizeX() { return ViewScale * ASys.DrawSet[DrawState::SizeX]; }
+float SizeY() { return ViewScale * ASys.DrawSet[DrawState::SizeY]; }
 
 // Finishes a record started with NewRecord: state copy, then it counts.
 void Close(double* rec) {
@@ -35,21 +36,21 @@ void Close(double* rec) {
 void CentreSize(int code, float x, float y, float w, float h) {
     double* r = ASys.NewRecord();
     if (!r) return;
-    r[0] = code;
-    r[1] = x - static_cast<float>(rw2);
-    r[2] = y - static_cast<float>(rh2);
-    r[3] = SizeX() * w;
-    r[4] = SizeY() * h;
+    r[DrawSlot::Code] = code;
+    r[DrawSlot::X] = x - static_cast<float>(rw2);
+    r[DrawSlot::Y] = y - static_cast<float>(rh2);
+    r[DrawSlot::W] = SizeX() * w;
+    r[DrawSlot::H] = SizeY() * h;
     Close(r);
 }
 
 void Points(int code, const float* xy, int n) {
     double* r = ASys.NewRecord();
     if (!r) return;
-    r[0] = code;
+    r[DrawSlot::Code] = code;
     for (int i = 0; i < n; ++i) {
-        r[1 + 2 * i] = xy[2 * i] - static_cast<float>(rw2);
-        r[2 + 2 * i] = xy[2 * i + 1] - static_cast<float>(rh2);
+        r[DrawSlot::Point + 2 * i] = xy[2 * i] - static_cast<float>(rw2);
+        r[DrawSlot::Point + 2 * i + 1] = xy[2 * i + 1] - static_cast<float>(rh2);
     }
     Close(r);
 }
@@ -58,29 +59,29 @@ void Points(int code, const float* xy, int n) {
 
 void VelkCore::ResetDraw() {
     float* s = ASys.DrawSet;
-    s[11] = 1 / ViewScale;
-    s[12] = -1 / ViewScale;
-    for (int i = 0; i < 8; ++i) s[i] = 255;
-    s[8] = 0;
-    s[9] = 0.5f;
+    s[DrawState::SizeX] = 1 / ViewScale;
+    s[DrawState::SizeY] = -1 / ViewScale;
+    for (int i = DrawState::BottomA; i <= DrawState::TopB; ++i) s[i] = 255;  // both colours white, opaque
+    s[DrawState::Rotation] = 0;
+    s[DrawState::HalfThickness] = 0.5f;
 }
 
 void VelkCore::SetSize(float sz) { SetSize(sz, sz); }
 
 void VelkCore::SetSize(float sx, float sy) {
-    ASys.DrawSet[11] = sx / ViewScale;
-    ASys.DrawSet[12] = -sy / ViewScale;
+    ASys.DrawSet[DrawState::SizeX] = sx / ViewScale;
+    ASys.DrawSet[DrawState::SizeY] = -sy / ViewScale;
 }
 
-void VelkCore::SetRot(float r) { ASys.DrawSet[8] = r; }
+void VelkCore::SetRot(float r) { ASys.DrawSet[DrawState::Rotation] = r; }
 
-void VelkCore::SetLineThickness(float t) { ASys.DrawSet[9] = 0.5f * (t > 0.05f ? t : 0.05f); }
+void VelkCore::SetLineThickness(float t) { ASys.DrawSet[DrawState::HalfThickness] = 0.5f * (t > 0.05f ? t : 0.05f); }
 
 void VelkCore::SetCol(float r, float g, float b) {
     float* s = ASys.DrawSet;
-    s[1] = s[5] = Clamp255(r);
-    s[2] = s[6] = Clamp255(g);
-    s[3] = s[7] = Clamp255(b);
+    s[DrawState::BottomR] = s[DrawState::TopR] = Clamp255(r);
+    s[DrawState::BottomG] = s[DrawState::TopG] = Clamp255(g);
+    s[DrawState::BottomB] = s[DrawState::TopB] = Clamp255(b);
 }
 
 void VelkCore::SetCol(float r, float g, float b, float a) {
@@ -88,19 +89,19 @@ void VelkCore::SetCol(float r, float g, float b, float a) {
     Alpha(a);
 }
 
-void VelkCore::Alpha(float a) { ASys.DrawSet[0] = ASys.DrawSet[4] = Clamp255(255 * a); }
+void VelkCore::Alpha(float a) { ASys.DrawSet[DrawState::BottomA] = ASys.DrawSet[DrawState::TopA] = Clamp255(255 * a); }
 
 void VelkCore::SetGradient(float r1, float g1, float b1, float a1, float r2, float g2, float b2,
                            float a2) {
     float* s = ASys.DrawSet;
-    s[4] = Clamp255(255 * a1);
-    s[5] = Clamp255(r1);
-    s[6] = Clamp255(g1);
-    s[7] = Clamp255(b1);
-    s[0] = Clamp255(255 * a2);
-    s[1] = Clamp255(r2);
-    s[2] = Clamp255(g2);
-    s[3] = Clamp255(b2);
+    s[DrawState::TopA] = Clamp255(255 * a1);
+    s[DrawState::TopR] = Clamp255(r1);
+    s[DrawState::TopG] = Clamp255(g1);
+    s[DrawState::TopB] = Clamp255(b1);
+    s[DrawState::BottomA] = Clamp255(255 * a2);
+    s[DrawState::BottomR] = Clamp255(r2);
+    s[DrawState::BottomG] = Clamp255(g2);
+    s[DrawState::BottomB] = Clamp255(b2);
 }
 
 void VelkCore::Ink(int n) {
@@ -139,30 +140,30 @@ void VelkCore::SetBlend(int mode) {
     if (mode == ASys.CurBlend) return;
     double* r = ASys.NewRecord();
     if (!r) return;
-    r[0] = 50;
-    r[1] = mode;
+    r[DrawSlot::Code] = DrawCmd::Blend;
+    r[DrawSlot::BlendMode] = mode;
     ++ASys.DrawTo;  // a blend change carries no draw state
     ASys.CurBlend = mode;
 }
 
 void VelkCore::SetFont(int slot) { ASys.FontImage = slot; }
 
-void VelkCore::Smooth(int n) { ASys.DrawSet[49] = n; }
+void VelkCore::Smooth(int n) { ASys.DrawSet[DrawState::Smooth] = n; }
 
 void VelkCore::CLS(float r, float g, float b) {
     float* s = ASys.DrawSet;
-    s[21] = s[24] = Clamp255(r);
-    s[22] = s[25] = Clamp255(g);
-    s[23] = s[26] = Clamp255(b);
-    s[27] = 1;
+    s[DrawState::ClearShownR] = s[DrawState::ClearTargetR] = Clamp255(r);
+    s[DrawState::ClearShownG] = s[DrawState::ClearTargetG] = Clamp255(g);
+    s[DrawState::ClearShownB] = s[DrawState::ClearTargetB] = Clamp255(b);
+    s[DrawState::ClearFade] = 1;
 }
 
 void VelkCore::FadeCLS(float r, float g, float b, float f) {
     float* s = ASys.DrawSet;
-    s[24] = Clamp255(r);
-    s[25] = Clamp255(g);
-    s[26] = Clamp255(b);
-    s[27] = f;
+    s[DrawState::ClearTargetR] = Clamp255(r);
+    s[DrawState::ClearTargetG] = Clamp255(g);
+    s[DrawState::ClearTargetB] = Clamp255(b);
+    s[DrawState::ClearFade] = f;
 }
 
 void VelkCore::SetCLSRot(float h, float lo, float hi) {
@@ -170,8 +171,9 @@ void VelkCore::SetCLSRot(float h, float lo, float hi) {
     hi = Clamp255(hi);
     float amp = hi - lo;
     float* s = ASys.DrawSet;
-    for (int k = 0; k < 3; ++k) s[21 + k] = s[24 + k] = Clamp255(hi + amp * DegSin(h + 120 * k));
-    s[27] = 1;
+    for (int k = 0; k < 3; ++k)
+        s[DrawState::ClearShownR + k] = s[DrawState::ClearTargetR + k] = Clamp255(hi + amp * DegSin(h + 120 * k));
+    s[DrawState::ClearFade] = 1;
 }
 
 void VelkCore::CLSGradient(float r1, float g1, float b1, float a1, float r2, float g2, float b2,
@@ -180,44 +182,44 @@ void VelkCore::CLSGradient(float r1, float g1, float b1, float a1, float r2, flo
     Rect(ScreenWide / 2, ScreenHigh / 2, ScreenWide + 256, ScreenHigh + 256);
 }
 
-void VelkCore::Rect(float x, float y, float w, float h) { CentreSize(1, x, y, w, h); }
+void VelkCore::Rect(float x, float y, float w, float h) { CentreSize(DrawCmd::Rect, x, y, w, h); }
 
-void VelkCore::Oval(float x, float y, float w, float h) { CentreSize(3, x, y, w, h); }
+void VelkCore::Oval(float x, float y, float w, float h) { CentreSize(DrawCmd::Oval, x, y, w, h); }
 
-void VelkCore::Fan(float x, float y, float r) { CentreSize(5, x, y, 2 * r, 2 * r); }
+void VelkCore::Fan(float x, float y, float r) { CentreSize(DrawCmd::Fan, x, y, 2 * r, 2 * r); }
 
 void VelkCore::Quad(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4) {
     const float xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
-    Points(2, xy, 4);
+    Points(DrawCmd::Quad, xy, 4);
 }
 
 void VelkCore::FullTri(float x1, float y1, float x2, float y2, float x3, float y3) {
     const float xy[6] = {x1, y1, x2, y2, x3, y3};
-    Points(6, xy, 3);
+    Points(DrawCmd::Tri, xy, 3);
 }
 
 void VelkCore::Tri(float x, float y, float w, float h) {
     // w and h are radii: the first point lies at heading r from the centre.
-    float r = ASys.DrawSet[8], fx = SizeX(), fy = SizeY();
+    float r = ASys.DrawSet[DrawState::Rotation], fx = SizeX(), fy = SizeY();
     float xy[6];
     for (int k = 0; k < 3; ++k) {
         float a = r + 120 * k;
         xy[2 * k] = x + fx * w * DegSin(a);
         xy[2 * k + 1] = y + fy * h * DegCos(a);
     }
-    Points(6, xy, 3);
+    Points(DrawCmd::Tri, xy, 3);
 }
 
 void VelkCore::Tri_Fix(float x, float y, float w, float h, float f) {
     // Moves the centre away from the first point, so that f = 1 puts the
     // triangle's base where the centre would have been.
-    float r = ASys.DrawSet[8];
+    float r = ASys.DrawSet[DrawState::Rotation];
     float d = SizeY() * h * (DegCos(60) - DegCos(0)) * f;
     Tri(x + d * DegSin(r + 180), y - d * DegCos(r + 180), w, h);
 }
 
 void VelkCore::Line(float x1, float y1, float x2, float y2) {
-    float t = ASys.DrawSet[9];
+    float t = ASys.DrawSet[DrawState::HalfThickness];
     float a = Heading(x1, y1, x2, y2);
     float p = a + 90, m = a - 90;
     Quad(x1 + t * DegSin(p), y1 - t * DegCos(p), x2 + t * DegSin(p), y2 - t * DegCos(p),
@@ -232,19 +234,19 @@ bool Loaded(int img) { return img >= 0 && img < ImageSlotCount && ASys.iFrames[i
 void ImageRecord(int code, int img, float x, float y, int frame) {
     double* r = ASys.NewRecord();
     if (!r) return;
-    r[0] = code;
-    r[1] = x - static_cast<float>(rw2);
-    r[2] = y - static_cast<float>(rh2);
-    r[3] = ASys.TargetScale * ASys.DrawSet[11];
-    r[4] = ASys.TargetScale * ASys.DrawSet[12];
-    r[28] = img;
-    r[29] = frame;
+    r[DrawSlot::Code] = code;
+    r[DrawSlot::X] = x - static_cast<float>(rw2);
+    r[DrawSlot::Y] = y - static_cast<float>(rh2);
+    r[DrawSlot::W] = ASys.TargetScale * ASys.DrawSet[DrawState::SizeX];
+    r[DrawSlot::H] = ASys.TargetScale * ASys.DrawSet[DrawState::SizeY];
+    r[DrawSlot::Image] = img;
+    r[DrawSlot::Frame] = frame;
     Close(r);
 }
 }  // namespace
 
 void VelkCore::DrawImg(int img, float x, float y, int frame) {
-    if (Loaded(img)) ImageRecord(11, img, x, y, frame);
+    if (Loaded(img)) ImageRecord(DrawCmd::Image, img, x, y, frame);
 }
 
 void VelkCore::DrawBlur(int img, float x, float y, int frame) {
@@ -252,7 +254,7 @@ void VelkCore::DrawBlur(int img, float x, float y, int frame) {
         ASys.Debuglog(ASys.fstrSys("Missing Image %i", img));
         return;
     }
-    ImageRecord(13, img, x, y, frame);
+    ImageRecord(DrawCmd::ImageBlur, img, x, y, frame);
 }
 
 void VelkCore::QuadImg(int img, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
@@ -264,13 +266,13 @@ void VelkCore::QuadImg(int img, float x1, float y1, float x2, float y2, float x3
     double* r = ASys.NewRecord();
     if (!r) return;
     const float xy[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
-    r[0] = 12;
+    r[DrawSlot::Code] = DrawCmd::QuadImage;
     for (int i = 0; i < 4; ++i) {
-        r[1 + 2 * i] = xy[2 * i] - static_cast<float>(rw2);
-        r[2 + 2 * i] = xy[2 * i + 1] - static_cast<float>(rh2);
+        r[DrawSlot::Point + 2 * i] = xy[2 * i] - static_cast<float>(rw2);
+        r[DrawSlot::Point + 2 * i + 1] = xy[2 * i + 1] - static_cast<float>(rh2);
     }
-    r[28] = img;
-    r[29] = frame;
+    r[DrawSlot::Image] = img;
+    r[DrawSlot::Frame] = frame;
     Close(r);
 }
 

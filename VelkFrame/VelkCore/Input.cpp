@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "DrawCodes.h"
 #include "Input.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -111,7 +112,7 @@ int VelkCore::Button(int image, float x, float y, int frame) {
     // The hit square is the frame as drawn: the size factor times the cell
     // the image was cut into. (The texture side would be far too big for a
     // sheet, whose texture holds every frame.)
-    float side = ViewScale * ASys.DrawSet[11] * ASys.iFramesSquare[image];
+    float side = ViewScale * ASys.DrawSet[DrawState::SizeX] * ASys.iFramesSquare[image];
     int p = MouseIn(x - side / 2, y - side / 2, side, side);
     if (p > 0 && ASys.Touch[p - 1][5] > 0) return p;
     return 0;

@@ -25,7 +25,7 @@ float DegSin(float deg) { return float(std::sin(deg * 0.0174532925)); }
 float DegCos(float deg) { return float(std::cos(deg * 0.0174532925)); }
 
 // Virtual pixels per font pixel: the current horizontal size factor.
-float TextScale() { return ViewScale * ASys.DrawSet[11]; }
+float TextScale() { return ViewScale * ASys.DrawSet[DrawState::SizeX]; }
 
 // Characters are signed 8-bit codes: 128 to 255 count as below 32.
 int Code(char c) { return int(static_cast<signed char>(c)); }
@@ -56,7 +56,7 @@ void VelkCore::Text(float x, float y, const char* s, float align, float extra) {
     (void)extra;
     if (!s || !*s) return;
     const float sc = TextScale();
-    const float r = ASys.DrawSet[8];
+    const float r = ASys.DrawSet[DrawState::Rotation];
     const float half = 0.5f * StringWidth(s);
     // Alignment moves the start back along the line: 0 starts at x, 1
     // centres on x, 2 ends at x.
@@ -88,7 +88,7 @@ void VelkCore::Text(float x, float y, char c, float align, float extra) {
     (void)extra;
     const int k = Code(c) - 32;
     const float sc = TextScale();
-    const float r = ASys.DrawSet[8];
+    const float r = ASys.DrawSet[DrawState::Rotation];
     // The single-character width is in font pixels, not scaled by the size.
     const float w = (k >= 0 && k < 132) ? float(fontw[k]) - 0.5f : 0.0f;
     x = x + w * align * DegSin(r - 90);

@@ -19,7 +19,7 @@ double* VelkSys::NewRecord() {
 }
 
 void Getdef(int base) {
-    for (int i = 0; i < 16; ++i) ASys.Draw[base + 10 + i] = ASys.DrawSet[i];
+    for (int i = 0; i < DrawState::Copied; ++i) ASys.Draw[base + DrawSlot::StateCopy + i] = ASys.DrawSet[i];
 }
 
 void VelkSys::RenderBuffer() {

@@ -108,21 +108,21 @@ void OpenBatch(int key) {
 // slot, or one whose pixels do not fill its texture side, is skipped; a
 // frame out of range is drawn (and stored back) as frame 0.
 int DrawableSlot(double* d, bool blur, int highest) {
-    double sd = d[28];
+    double sd = d[DrawSlot::Image];
     if (!(sd >= 0 && sd < ImageSlotCount)) return -1;
     int slot = static_cast<int>(sd);
     if (slot > highest && slot != 102) return -1;
     if (ASys.iFrames[slot] < 0 || iSize[slot] <= 0) return -1;
     size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;
     if ((blur ? ImageBlur[slot].size() : Image[slot].size()) < need) return -1;
-    double f = d[29];
-    if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[29] = 0;
+    double f = d[DrawSlot::Frame];
+    if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[DrawSlot::Frame] = 0;
     return slot;
 }
 
 // Texture cell of the record's frame: s0, t0, s1, t1.
 void Cell(const double* d, int slot, float out[4]) {
-    int f = static_cast<int>(d[29]);
+    int f = static_cast<int>(d[DrawSlot::Frame]);
     int across = iFramesW[slot] > 0 ? iFramesW[slot] : 1;
     int col = f % across, row = f / across;
     float z = iFramesWz[slot];
@@ -145,8 +145,14 @@ unsigned char Byte(double v) {
 struct Colour {
     unsigned char c[4];
 };
-Colour Bottom(const double* d) { return {{Byte(d[11]), Byte(d[12]), Byte(d[13]), Byte(d[10])}}; }
-Colour Top(const double* d) { return {{Byte(d[15]), Byte(d[16]), Byte(d[17]), Byte(d[14])}}; }
+Colour Bottom(const double* d) {
+    using namespace DrawSlot;
+    return {{Byte(d[BottomR]), Byte(d[BottomG]), Byte(d[BottomB]), Byte(d[BottomA])}};
+}
+Colour Top(const double* d) {
+    using namespace DrawSlot;
+    return {{Byte(d[TopR]), Byte(d[TopG]), Byte(d[TopB]), Byte(d[TopA])}};
+}
 
 inline void Emit(float s, float t, const Colour& c, float x, float y) {
     Vertex& v = Verts[VertCount++];
@@ -161,20 +167,20 @@ inline void Emit(float s, float t, const Colour& c, float x, float y) {
 }
 
 // The four corners of a centre-and-size record, turned clockwise on screen
-// by slot 18 degrees. c[0] and c[1] form the lower edge (hh is negative
+// by the record's rotation. c[0] and c[1] form the lower edge (hh is negative
 // after ResetDraw).
 void Corners(const double* d, float hw, float hh, float out[4][2]) {
     float cx[4] = {-hw, hw, hw, -hw};
     float cy[4] = {-hh, -hh, hh, hh};
-    float x = static_cast<float>(d[1]), y = static_cast<float>(d[2]);
-    if (d[18] == 0) {
+    float x = static_cast<float>(d[DrawSlot::X]), y = static_cast<float>(d[DrawSlot::Y]);
+    if (d[DrawSlot::Rotation] == 0) {
         for (int i = 0; i < 4; ++i) {
             out[i][0] = x + cx[i];
             out[i][1] = y + cy[i];
         }
         return;
     }
-    float a = static_cast<float>(d[18] * 0.017453);
+    float a = static_cast<float>(d[DrawSlot::Rotation] * 0.017453);
     float ca = std::cos(a), sa = std::sin(a);
     for (int i = 0; i < 4; ++i) {
         out[i][0] = x + (cx[i] * ca - cy[i] * sa);
@@ -192,8 +198,8 @@ void CountQuad() {
 void Rim(const double* d, float turn, bool fan) {
     OpenBatch(-2);
     Reserve(108);
-    float x = static_cast<float>(d[1]), y = static_cast<float>(d[2]);
-    float rx = static_cast<float>(0.5 * d[3]), ry = static_cast<float>(0.5 * d[4]);
+    float x = static_cast<float>(d[DrawSlot::X]), y = static_cast<float>(d[DrawSlot::Y]);
+    float rx = static_cast<float>(0.5 * d[DrawSlot::W]), ry = static_cast<float>(0.5 * d[DrawSlot::H]);
     Colour B = Bottom(d), T = Top(d);
     for (int i = 0; i < 36; ++i) {
         float r0 = static_cast<float>((10 * i - turn) * 0.017453);
@@ -225,7 +231,7 @@ void VelkSys::RenderRect(int base) {
     OpenBatch(-2);
     Reserve(6);
     float c[4][2];
-    Corners(d, static_cast<float>(0.5 * d[3]), static_cast<float>(0.5 * d[4]), c);
+    Corners(d, static_cast<float>(0.5 * d[DrawSlot::W]), static_cast<float>(0.5 * d[DrawSlot::H]), c);
     Colour B = Bottom(d), T = Top(d);
     Emit(0, 0, B, c[0][0], c[0][1]);
     Emit(1, 0, B, c[1][0], c[1][1]);
@@ -242,7 +248,7 @@ void VelkSys::RenderQuad(int base) {
     Reserve(6);
     Colour B = Bottom(d), T = Top(d);
     float p[8];
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[1 + i]);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
     Emit(0, 0, B, p[0], p[1]);
     Emit(1, 0, B, p[2], p[3]);
     Emit(1, 1, T, p[4], p[5]);
@@ -257,9 +263,11 @@ void VelkSys::RenderTri(int base) {
     OpenBatch(-2);
     Reserve(3);
     Colour B = Bottom(d), T = Top(d);
-    Emit(0, 0, T, static_cast<float>(d[1]), static_cast<float>(d[2]));
-    Emit(1, 0, B, static_cast<float>(d[3]), static_cast<float>(d[4]));
-    Emit(1, 1, B, static_cast<float>(d[5]), static_cast<float>(d[6]));
+    float p[6];
+    for (int i = 0; i < 6; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
+    Emit(0, 0, T, p[0], p[1]);
+    Emit(1, 0, B, p[2], p[3]);
+    Emit(1, 1, B, p[4], p[5]);
     CountQuad();
 }
 
@@ -267,7 +275,7 @@ void VelkSys::RenderOval(int base) { Rim(DrawR + base, 0, false); }
 
 void VelkSys::RenderFan(int base) {
     const double* d = DrawR + base;
-    Rim(d, static_cast<float>(d[18]), true);
+    Rim(d, static_cast<float>(d[DrawSlot::Rotation]), true);
 }
 
 namespace {
@@ -277,8 +285,8 @@ void ImageFrame(int base, bool blur) {
     if (slot < 0) return;
     OpenBatch(blur ? 200 + slot : slot);
     Reserve(6);
-    float hw = static_cast<float>(ASys.iSizeScaled[slot] * d[3]);
-    float hh = static_cast<float>(ASys.iSizeScaled[slot] * d[4]);
+    float hw = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::W]);
+    float hh = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::H]);
     float c[4][2], st[4];
     Corners(d, hw, hh, c);
     Cell(d, slot, st);
@@ -301,7 +309,7 @@ void VelkSys::RenderImageBlur(int base) { ImageFrame(base, true); }
 void VelkSys::RenderQuadImage(int base) {
     double* d = DrawR + base;
     // The screen grab cannot be drawn on four points.
-    double sd = d[28];
+    double sd = d[DrawSlot::Image];
     if (sd > 99) return;
     int slot = DrawableSlot(d, false, 99);
     if (slot < 0) return;
@@ -309,7 +317,7 @@ void VelkSys::RenderQuadImage(int base) {
     Reserve(6);
     float st[4], p[8];
     Cell(d, slot, st);
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[1 + i]);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
     Colour B = Bottom(d), T = Top(d);
     Emit(st[0], st[1], B, p[0], p[1]);
     Emit(st[2], st[1], B, p[2], p[3]);
@@ -322,7 +330,7 @@ void VelkSys::RenderQuadImage(int base) {
 
 void VelkSys::RenderSys(float overscan) {
     if (!window) return;
-    RenderMode = DrawSet[49] == 1 ? GL_LINEAR : GL_NEAREST;
+    RenderMode = DrawSet[DrawState::Smooth] == 1 ? GL_LINEAR : GL_NEAREST;
     int w = 0, h = 0;
     glfwGetFramebufferSize(window, &w, &h);
     // A minimised window reports no framebuffer; keep the last shape
@@ -337,13 +345,14 @@ void VelkSys::RenderSys(float overscan) {
 
     // Clear colour fade; a zero divisor (or any non-finite step) snaps.
     for (int c = 0; c < 3; ++c) {
-        float& shown = DrawSet[21 + c];
-        float target = DrawSet[24 + c];
-        float moved = shown - (shown - target) / DrawSet[27];
+        float& shown = DrawSet[DrawState::ClearShownR + c];
+        float target = DrawSet[DrawState::ClearTargetR + c];
+        float moved = shown - (shown - target) / DrawSet[DrawState::ClearFade];
         if (!std::isfinite(moved) || std::fabs(moved - target) < 2) moved = target;
         shown = moved;
     }
-    glClearColor(DrawSet[21] / 255, DrawSet[22] / 255, DrawSet[23] / 255, 1);
+    glClearColor(DrawSet[DrawState::ClearShownR] / 255, DrawSet[DrawState::ClearShownG] / 255,
+                 DrawSet[DrawState::ClearShownB] / 255, 1);
     glClear(GL_COLOR_BUFFER_BIT);
 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -381,20 +390,20 @@ void VelkSys::RenderSys(float overscan) {
     VertCount = 0;
     for (int i = 0; i < DrawToRT; ++i) {
         int base = i * kRecord;
-        double code = DrawR[base];
+        double code = DrawR[base + DrawSlot::Code];
         switch (code >= 0 && code < 1000 ? static_cast<int>(code) : 0) {
-            case 1: RenderRect(base); break;
-            case 2: RenderQuad(base); break;
-            case 3: RenderOval(base); break;
-            case 5: RenderFan(base); break;
-            case 6: RenderTri(base); break;
-            case 11: RenderImage(base); break;
-            case 12: RenderQuadImage(base); break;
-            case 13: RenderImageBlur(base); break;
-            case 50: {
+            case DrawCmd::Rect: RenderRect(base); break;
+            case DrawCmd::Quad: RenderQuad(base); break;
+            case DrawCmd::Oval: RenderOval(base); break;
+            case DrawCmd::Fan: RenderFan(base); break;
+            case DrawCmd::Tri: RenderTri(base); break;
+            case DrawCmd::Image: RenderImage(base); break;
+            case DrawCmd::QuadImage: RenderQuadImage(base); break;
+            case DrawCmd::ImageBlur: RenderImageBlur(base); break;
+            case DrawCmd::Blend: {
                 EndBatch();
                 TexUse = -1;
-                int mode = static_cast<int>(DrawR[base + 1]);
+                int mode = static_cast<int>(DrawR[base + DrawSlot::BlendMode]);
                 if (mode == 1) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 else if (mode == 2) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
                 else if (mode == 3) glBlendFunc(GL_SRC_COLOR, GL_ONE);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "DrawCodes.h"
+
 struct GLFWwindow;
 
 // ---- Window and display (Window.cpp) ----
@@ -21,12 +23,12 @@ void error_callback(int code, const char* text);
 void FitVirtualScreen(float& width, float& height, int& screenWide, int& screenHigh);
 
 // ---- Draw state and command list (DrawList.cpp) ----
-constexpr int kRecord = 30;                       // doubles per command record
 constexpr int kDrawRecords = 500000 / kRecord;    // 16,666 whole records per frame
 constexpr int kDrawRRecords = 50000;
 extern double DrawR[kDrawRRecords * kRecord];     // render copy of the last finished frame
 extern int DrawToRT;
-// Copies the draw state (DrawSet 0 to 15) into slots 10 to 25 of the record at base.
+// Copies the draw state (DrawState 0 .. Copied - 1) into the record at base,
+// from slot DrawSlot::StateCopy on.
 void Getdef(int base);
 
 // ---- Renderer (Render.cpp) ----
