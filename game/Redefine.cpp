@@ -168,8 +168,7 @@ void MyGame::RedefineKeys() {
         if (RedefLock >= 0) LockForGet();
         if (k > 0 && RedefLock < 0) {
             RedefState = 0;
-            std::printf("Button Caught %i\n", k);
-            std::fflush(stdout);
+            LogText(fstr("Button Caught %i\n", k));
             if (selected >= 0) SetKey(selected, k);
         }
         RedefTimeout -= 1;

@@ -8,6 +8,8 @@ int VelkCore::Debuglog(const char* text) {
     return 1;
 }
 
+void VelkCore::LogText(const char* text) { LogWrite(text); }
+
 // Characters that would break a URL travel as "*!<letter>!*". The score
 // server undoes exactly this table; N and O are not used. Bytes of 128 and
 // above are dropped: the server only ever expects plain text.

@@ -9,8 +9,8 @@
 #include "VelkSys.h"
 
 void VelkCore::Begin(int gameNumber, string title) {
-    std::printf("\n-=-=-=-=-=-=-=-=-\n");
-    std::printf("VelkFrame - v0.95\n");
+    LogWrite("\n-=-=-=-=-=-=-=-=-\n");
+    LogWrite("VelkFrame - v0.95\n");
     // First, so that the log's clock starts with the program.
     FrameLogOpen();
     FramePresentedMs = 0;
@@ -44,10 +44,9 @@ void VelkCore::Terminate() {
     ASys.Close();
     FrameLogClose();
     int t = Mills() / 1000;
-    std::printf("Runtime : %d:%02d\n", t / 60, t % 60);
-    std::printf("Farewell happy gamer\n");
-    std::printf("-=-=-=-=-=-=-=-=-\n\n");
-    std::fflush(stdout);
+    LogWrite(ASys.fstrSys("Runtime : %d:%02d\n", t / 60, t % 60));
+    LogWrite("Farewell happy gamer\n");
+    LogWrite("-=-=-=-=-=-=-=-=-\n\n");
 }
 
 string VelkCore::GetTitle() { return GameTitle; }

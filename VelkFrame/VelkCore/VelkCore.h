@@ -395,4 +395,6 @@ public:
     int DebugLog(const char* text) { return Debuglog(text); }
     int Debug(const char* text) { return Debuglog(text); }
     int Print(const char* text) { return Debuglog(text); }
+    // The text into the log as it is, without a number (newlines included).
+    void LogText(const char* text);
 };

@@ -116,7 +116,7 @@ int VelkSys::WriteFile_Sys(const char* path) {
     }
     if (!MyOpenFile) {
         WriteTemp[0] = 0;
-        std::puts("Error Writing File");
+        LogWrite("Error Writing File\n");
         std::fflush(stdout);
         return 0;
     }
@@ -137,7 +137,7 @@ int VelkSys::ReadFile_Sys(const char* path) {
         MyOpenFile = nullptr;
     }
     if (!MyOpenFile) {
-        std::puts("Error Reading File");
+        LogWrite("Error Reading File\n");
         std::fflush(stdout);
         return 0;
     }
@@ -230,7 +230,7 @@ void VelkSys::CloseFile_Sys() {
             }
         } else {
             unlink(WriteTemp);
-            std::puts("Error Writing File");
+            LogWrite("Error Writing File\n");
             std::fflush(stdout);
         }
     } else if (MyOpenFile) {

@@ -401,7 +401,7 @@ void Deliver(VelkSys& sys, HttpJob& job) {
         if (line.first)
             sys.Debuglog(line.second.c_str());
         else
-            std::puts(line.second.c_str());
+            LogWrite((line.second + "\n").c_str());
     }
 }
 

@@ -190,7 +190,7 @@ int InstallImage(int slot, const unsigned char* rgba, unsigned w, unsigned h, un
 
 void VelkSys::GetPNG(int slot, const char* path, unsigned cell) {
     if (slot < 0 || slot > 99) {
-        std::printf("Image number out of bounds");
+        LogWrite("Image number out of bounds");
         return;
     }
     iFrames[slot] = -1;

@@ -186,8 +186,7 @@ void VelkSys::PollInputB(int invertY) {
         // A controller only counts once it has been seen at rest, so a pad
         // found with a stick pushed or a button held does not act by itself.
         if (atRest && j[98] == 0) {
-            std::printf("\n\n--=--\nController ID '%s'\n--=--\n\n", p.name);
-            std::fflush(stdout);
+            LogWrite(fstrSys("\n\n--=--\nController ID '%s'\n--=--\n\n", p.name));
         }
         if (atRest) j[98] = 1.0f;
         if (j[98] == 0)

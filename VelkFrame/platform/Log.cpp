@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 
 char* VelkSys::fstrSys(const char* format, ...) {
@@ -16,10 +17,29 @@ char* VelkSys::fstrSys(const char* format, ...) {
     return TempstrSys;
 }
 
-void VelkSys::Debuglog(const char* text) {
-    ++DebugMessages;
-    std::printf("% 8i> %s\n", DebugMessages, text ? text : "");
+namespace {
+
+void ToStandardOutput(const char* text) {
+    std::fputs(text, stdout);
     // Written out at once, so that a log sent to a file or a pipe can be
     // followed while the game runs and is not lost if it stops abruptly.
     std::fflush(stdout);
+}
+
+LogSink Sink = ToStandardOutput;
+
+}  // namespace
+
+void SetLogSink(LogSink sink) { Sink = sink ? sink : ToStandardOutput; }
+
+void LogWrite(const char* text) { Sink(text ? text : ""); }
+
+void VelkSys::Debuglog(const char* text) {
+    ++DebugMessages;
+    char number[16];
+    std::snprintf(number, sizeof number, "% 8i> ", DebugMessages);
+    std::string line = number;
+    line += text ? text : "";
+    line += '\n';
+    LogWrite(line.c_str());
 }

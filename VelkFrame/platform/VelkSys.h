@@ -260,4 +260,11 @@ public:
     void Debuglog(const char* text);
 };
 
+// Everything the log prints goes through one sink: standard output by
+// default, flushed at once so that a log sent to a file or a pipe can be
+// followed while the game runs; a test installs its own to record the log.
+using LogSink = void (*)(const char* text);
+void SetLogSink(LogSink sink);  // nullptr: standard output again
+void LogWrite(const char* text);  // the text as it is, newlines included
+
 extern VelkSys ASys;

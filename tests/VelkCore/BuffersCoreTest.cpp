@@ -4,6 +4,7 @@
 
 #include "ImageFixtures.h"
 #include "Images.h"
+#include "LogRecorder.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -63,9 +64,9 @@ TEST_F(CoreBuffers, TileGoesThroughToThePlatform) {
 }
 
 TEST_F(CoreBuffers, DrawBufferBeforeAnyGrabLogsAndRecordsNothing) {
-    testing::internal::CaptureStdout();
+    StartLog();
     core.DrawBuffer();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("Previous Buffer Missing\n"), std::string::npos) << log;
     EXPECT_EQ(ASys.DrawTo, 0);
 }

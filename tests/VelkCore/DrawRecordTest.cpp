@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Images.h"
+#include "LogRecorder.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -324,10 +325,10 @@ TEST_F(Recording, ImageCommandsRecordOnlyLoadedSlots) {
     EXPECT_DOUBLE_EQ(Rec(2)[1], -400);
     EXPECT_EQ(Rec(2)[29], 3);
 
-    testing::internal::CaptureStdout();
+    StartLog();
     Core.DrawBlur(7, 0, 0);
     Core.QuadImg(500, 0, 0, 1, 0, 1, 1, 0, 1, 0);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_NE(log.find("Missing Image 7"), std::string::npos);
     EXPECT_NE(log.find("Missing Image 500"), std::string::npos);
     EXPECT_EQ(ASys.DrawTo, 3);
@@ -356,16 +357,16 @@ TEST_F(Recording, AFullListDropsFurtherRecordsAndSaysSoOncePerFrame) {
     EXPECT_EQ(ASys.DrawTo, 16666);
     EXPECT_EQ(ASys.DrawDropped, 6);
     EXPECT_EQ(ASys.Draw[499999], 12345);
-    testing::internal::CaptureStdout();
+    StartLog();
     Core.BufferGame();
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_NE(log.find("Draw list full: 6 records dropped this frame"), std::string::npos) << log;
     EXPECT_EQ(DrawToRT, 16666);
     // The next frame starts with room again and nothing to report.
     Core.Rect(1, 1, 1, 1);
-    testing::internal::CaptureStdout();
+    StartLog();
     Core.BufferGame();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(TakeLog(), "");
     EXPECT_EQ(DrawToRT, 1);
 }
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "LogRecorder.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
 
@@ -77,9 +78,9 @@ TEST(FilesHome, FilesGoToTheChosenFolderMadeOnTheFirstWrite) {
     const std::string dir = root + "/xdg/tiny-quellor";
     EXPECT_EQ(std::string(HomeCore.savedir), dir);
     EXPECT_FALSE(std::filesystem::exists(dir));  // nothing made before a write
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(HomeCore.ReadFile("Settings.sav"), 0);  // a first run: nothing yet
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error Reading File"), std::string::npos);
+    EXPECT_NE(TakeLog().find("Error Reading File"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir));
     ASSERT_EQ(HomeCore.WriteFile("Settings.sav"), 1);
     HomeCore.WriteInt(42);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LogRecorder.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
 
@@ -130,9 +131,9 @@ TEST_F(Files, LongLinesComeBackInPiecesWithoutLosingCharacters) {
 }
 
 TEST_F(Files, NothingOpen) {
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(Core.ReadFile("missing.sav"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error Reading File\n");
+    EXPECT_EQ(TakeLog(), "Error Reading File\n");
     EXPECT_EQ(ASys.FileOpen, 0);
     EXPECT_EQ(ASys.MyOpenFile, nullptr);
 
@@ -151,14 +152,14 @@ TEST_F(Files, NothingOpen) {
     EXPECT_EQ(ASys.FileOpen, 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));  // nothing was created
 
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(Core.WriteFile("no/such/dir.sav"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error Writing File\n");
+    EXPECT_EQ(TakeLog(), "Error Writing File\n");
     EXPECT_EQ(ASys.FileOpen, 0);
 
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(Core.ReadFile(""), 0);  // the base directory itself is no file
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error Reading File\n");
+    EXPECT_EQ(TakeLog(), "Error Reading File\n");
     EXPECT_EQ(ASys.FileOpen, 0);
 }
 
@@ -173,9 +174,9 @@ TEST_F(Files, OpeningAgainFinishesThePreviousFile) {
     EXPECT_EQ(OnDisk("second.sav"), (Bytes{2, 0, 0, 0}));
     EXPECT_EQ(Core.ReadInt(), 1);
     // A failed open still closes what was open.
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(Core.ReadFile("missing.sav"), 0);
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     EXPECT_EQ(ASys.FileOpen, 0);
     EXPECT_EQ(Core.ReadInt(), 0);
 }

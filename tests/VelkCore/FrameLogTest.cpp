@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FrameLog.h"
+#include "LogRecorder.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -122,11 +123,11 @@ TEST_F(FrameLog, WithoutTheVariableNothingIsOpenedOrMeasured) {
 TEST_F(FrameLog, AFileThatCannotBeOpenedIsReportedAndTheGameRunsOn) {
     const std::string bad = dir + "/no-such-folder/frames.csv";
     setenv("QUELLOR_FRAME_LOG", bad.c_str(), 1);
-    testing::internal::CaptureStdout();
+    StartLog();
     FrameLogOpen();
     Update("10", 0);
     Render();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_FALSE(FrameLogActive());
     EXPECT_NE(out.find("Error Writing File"), std::string::npos) << out;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "LogRecorder.h"
 #include "LoopbackServer.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -52,9 +53,9 @@ TEST(GetURL, NoServerGivesEmptyText) {
         LoopbackServer gone;
         port = gone.port;
     }
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(core->GetURL("127.0.0.1:" + std::to_string(port), "Scores.php?", "x"), "");
-    testing::internal::GetCapturedStdout();
+    TakeLog();
 }
 
 TEST(OpenBrowser, HandsTheUrlToXdgOpenAsOneArgumentWithoutAShell) {

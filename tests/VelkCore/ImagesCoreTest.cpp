@@ -5,6 +5,7 @@
 
 #include "ImageFixtures.h"
 #include "Images.h"
+#include "LogRecorder.h"
 #include "Render.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -25,9 +26,9 @@ protected:
     }
     std::string Data(const std::string& rel) const { return base / ("Data/558/" + rel); }
     std::string Load(int slot, const char* name, int cell) {
-        testing::internal::CaptureStdout();
+        StartLog();
         core.LoadImg(slot, name, cell);
-        return testing::internal::GetCapturedStdout();
+        return TakeLog();
     }
 };
 
@@ -74,9 +75,9 @@ TEST_F(LoadPaths, MissingFileOrWrongCaseIsNotLoaded) {
 
 TEST_F(LoadPaths, LoadImgFullIsTheSameAndSheetsKeepTheirCell) {
     ASSERT_TRUE(ColouredSheet(8, 8, 32).Save(Data("gfx.png")));
-    testing::internal::CaptureStdout();
+    StartLog();
     core.LoadImgFull(0, "gfx", 32);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("Load Image : gfx \n"), std::string::npos) << log;
     EXPECT_EQ(ASys.iFrames[0], 64);
     EXPECT_EQ(iSize[0], 512);
@@ -92,9 +93,9 @@ TEST_F(LoadPaths, NegativeCellIsRefused) {
 TEST_F(LoadPaths, LoadFontUsesCell32AndBecomesTheFont) {
     ASSERT_TRUE(ColouredSheet(16, 6, 32).Save(Data("entplain.png")));
     ASys.FontImage = 0;
-    testing::internal::CaptureStdout();
+    StartLog();
     core.LoadFont(51, "entplain");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("Load Font  : entplain \n"), std::string::npos) << log;
     EXPECT_NE(log.find("    Loaded Spritesheet of 96 x 32x32 sprites"), std::string::npos) << log;
     EXPECT_EQ(ASys.iFrames[51], 96);

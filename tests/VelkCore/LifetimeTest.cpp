@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CoreGlobals.h"
+#include "LogRecorder.h"
 #include "VelkCore.h"
 
 namespace {
@@ -23,9 +24,9 @@ TEST(Lifetime, TerminatePrintsRunTimeAndClosingBanner) {
     };
     for (auto& c : cases) {
         NowMs = c.ms;
-        testing::internal::CaptureStdout();
+        StartLog();
         Core.Terminate();
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = TakeLog();
         std::string tail = std::string(c.runtime) + "Farewell happy gamer\n-=-=-=-=-=-=-=-=-\n\n";
         ASSERT_GE(out.size(), tail.size());
         EXPECT_EQ(out.substr(out.size() - tail.size()), tail);

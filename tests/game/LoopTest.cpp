@@ -13,6 +13,7 @@
 #include "CoreGlobals.h"
 #include "FrameLog.h"
 #include "Input.h"
+#include "LogRecorder.h"
 #include "MyGame.h"
 #include "Render.h"
 
@@ -162,7 +163,7 @@ TEST_F(Loop, UnfocusedRunsNoUpdateAndRendersEvery150Ms) {
 TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
     g.LoadTo = 1;
     int updates = 0;
-    testing::internal::CaptureStdout();  // the missing assets are logged
+    StartLog();  // the missing assets are logged
     while (g.LoadTo > 0 && updates < 200) {
         g.Update();
         ++updates;
@@ -174,7 +175,7 @@ TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
             EXPECT_EQ(DrawR[11], 80);  // bottom colour red
         }
     }
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     EXPECT_EQ(updates, 70);
 }
 
@@ -187,7 +188,7 @@ TEST_F(Loop, FrameLogNamesTheLoaderTheLevelBuildAndTheMode) {
     setenv("QUELLOR_FRAME_LOG", path.c_str(), 1);
     FrameLogOpen();
     ASSERT_TRUE(FrameLogActive());
-    testing::internal::CaptureStdout();  // the missing assets are logged
+    StartLog();  // the missing assets are logged
     g.LoadTo = 1;
     std::vector<std::string> modes;
     while (g.LoadTo > 0 && modes.size() < 200) {
@@ -206,7 +207,7 @@ TEST_F(Loop, FrameLogNamesTheLoaderTheLevelBuildAndTheMode) {
         g.Update();
         build.push_back(g.FrameMode);
     }
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     const std::vector<std::string> want = {"build", "build", "build", "build", "build", "build",
                                            "build", "build", "10",    "10",    "10",    "10"};
     EXPECT_EQ(build, want);

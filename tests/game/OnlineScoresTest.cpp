@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Input.h"
+#include "LogRecorder.h"
 #include "LoopbackServer.h"
 #include "MyGame.h"
 #include "Render.h"
@@ -123,10 +124,10 @@ protected:
     }
     // SendScores with its log captured.
     std::string Send() {
-        testing::internal::CaptureStdout();
+        StartLog();
         ThisGame.SendScores(0);
         Settle();
-        return testing::internal::GetCapturedStdout();
+        return TakeLog();
     }
     std::string Name(int entry) { return std::string(ThisGame.OnlineName[entry]); }
 
@@ -246,10 +247,10 @@ TEST_F(OnlineScores, ANewBestIsSentAndASecondBestIsNot) {
     EXPECT_TRUE(requests.empty());
 
     ThisGame.Score = 1200;
-    testing::internal::CaptureStdout();
+    StartLog();
     ThisGame.HandleDefaultScoreboards();
     Settle();
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     ASSERT_EQ(requests.size(), 1u);
     // The record already holds the new best and the game as the latest.
     EXPECT_EQ(requests[0], RequestFor("SJJJPLAYER{Ann         {0558{0001{0000{1200{1200{0{0{0{0{VELK{"));
@@ -263,13 +264,13 @@ TEST_F(OnlineScores, LoadSendsTheSavedNameOnce) {
     ThisGame.KeyDefaults();
     SetName("Zoe-7");
     ThisGame.Settings[27] = ThisGame.UserCheck();  // keep this user ID
-    testing::internal::CaptureStdout();
+    StartLog();
     ThisGame.Save();
     std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
     ThisGame.Settings[101] = 2;
     ThisGame.Load();
     Settle();
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     std::filesystem::remove_all(tmpl);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(ThisGame.ShowName(), "Zoe-7       ");
@@ -325,7 +326,7 @@ TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
         reply = Reply(Block(1, {{"Zed", "9000"}}) + NoBlock() + NoBlock());
         ThisGame.HasOnlineScores = 1;
         gateOpen = false;  // the server holds its answer
-        testing::internal::CaptureStdout();
+        StartLog();
         ThisGame.SendScores(0);
         // SendScores came back with the exchange still in flight.
         WaitInFlight();
@@ -338,7 +339,7 @@ TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
             usleep(1000);
             ThisGame.Update();
         }
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = TakeLog();
         EXPECT_EQ(ThisGame.HasOnlineScores, 1);
         EXPECT_EQ(Name(20), "Zed");
         EXPECT_EQ(ThisGame.OnlineScore[20], 9000);
@@ -356,7 +357,7 @@ TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
 // waits, replacing the ones before it, and goes out when the first is done.
 TEST_F(OnlineScores, OnlyTheNewestWaitingRecordGoesOutNext) {
     gateOpen = false;
-    testing::internal::CaptureStdout();
+    StartLog();
     Board(1)[0] = 100;
     ThisGame.SendScores(0);
     const std::string first = RequestFor(ThisGame.ScoreRecord(0));
@@ -370,7 +371,7 @@ TEST_F(OnlineScores, OnlyTheNewestWaitingRecordGoesOutNext) {
     EXPECT_EQ(ThisGame.OnlineScoresBusy(), 1);
     gateOpen = true;
     Settle();
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0], first);
     EXPECT_EQ(requests[1], newest);
@@ -387,7 +388,7 @@ TEST_F(OnlineScores, OnlyTheNewestWaitingRecordGoesOutNext) {
 // the next update.
 TEST_F(OnlineScores, ARecordMadeMidUpdateLeavesTheWaitingReplyForTheNextUpdate) {
     reply = Reply(Block(1, {{"Zed", "9000"}}) + NoBlock() + NoBlock());
-    testing::internal::CaptureStdout();
+    StartLog();
     ThisGame.SendScores(0);
     for (int i = 0; i < 5000 && requests.empty(); ++i) usleep(1000);
     ASSERT_EQ(requests.size(), 1u);
@@ -397,7 +398,7 @@ TEST_F(OnlineScores, ARecordMadeMidUpdateLeavesTheWaitingReplyForTheNextUpdate) 
     ThisGame.PumpOnlineScores();  // the next update's start
     EXPECT_EQ(ThisGame.HasOnlineScores, 1);
     Settle();
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     EXPECT_EQ(requests.size(), 2u);
 }
 
@@ -413,7 +414,7 @@ TEST_F(OnlineScores, QuittingMidExchangeDropsItAtOnce) {
     server.Start();
     setenv("QUELLOR_SCORE_SERVER", server.Address().c_str(), 1);
     ThisGame.HasOnlineScores = 0;
-    testing::internal::CaptureStdout();
+    StartLog();
     ThisGame.SendScores(0);
     for (int i = 0; i < 5000 && !server.accepted; ++i) usleep(1000);
     ASSERT_TRUE(server.accepted);
@@ -423,7 +424,7 @@ TEST_F(OnlineScores, QuittingMidExchangeDropsItAtOnce) {
     EXPECT_TRUE(server.peerLeft) << "the exchange still holds its connection after the close";
     string payload;
     EXPECT_EQ(ThisGame.GetURLFinished(payload), 0);
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_EQ(ThisGame.HasOnlineScores, 0);
     EXPECT_EQ(log.find("HTTP server stopped answering"), std::string::npos) << log;
     ASys.URLRecvLimitMs = 5000;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LogRecorder.h"
 #include "ScreenFixture.h"
 #include "VelkSys.h"
 
@@ -277,13 +278,13 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
         ASSERT_EQ(ThisGame.NameAtOptionsOpen, "Ann         ");
         if (c.renamed) ThisGame.SetNameCode(3, 12 + 1);  // "AnnB", as name entry leaves it
         ThisGame.HasOnlineScores = 1;  // the score exchange clears it first thing
-        testing::internal::CaptureStdout();
+        StartLog();
         Tick({c.key});
         for (int i = 0; i < 5000 && ThisGame.OnlineScoresBusy(); ++i) {
             ThisGame.PumpOnlineScores();
             usleep(1000);
         }
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = TakeLog();
         EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
         ASSERT_TRUE(SettingsSaved()) << c.how;
         EXPECT_EQ(ThisGame.OnlineScoresBusy(), 0) << c.how;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "LogRecorder.h"
 #include "ScreenFixture.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
 
 TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     Select(1, 0);  // Up
-    testing::internal::CaptureStdout();
+    StartLog();
     Tick({kReturn});
     ASSERT_EQ(ThisGame.RedefState, 2);
     for (int i = 0; i < 5; ++i) Tick({kReturn});
@@ -106,7 +107,7 @@ TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     EXPECT_TRUE(Bound(10, kReturn));
     // Another key pressed while Return is still held is taken.
     Tick({kReturn, kQ});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 81\n");
+    EXPECT_EQ(TakeLog(), "Button Caught 81\n");
     EXPECT_EQ(ThisGame.RedefState, 0);
     EXPECT_EQ(Bindings(0).front(), kQ);
     EXPECT_TRUE(Bound(10, kReturn));
@@ -119,9 +120,9 @@ TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     Tick({kReturn});
     Tick({});
     ASSERT_EQ(ThisGame.RedefState, 2);
-    testing::internal::CaptureStdout();
+    StartLog();
     Tick({kReturn});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 257\n");
+    EXPECT_EQ(TakeLog(), "Button Caught 257\n");
     EXPECT_EQ(Bindings(3).front(), kReturn);
     EXPECT_FALSE(Bound(10, kReturn));  // moved, not copied
 }
@@ -216,10 +217,10 @@ TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
     ASSERT_EQ(ThisGame.RedefState, 2);
     Tick({});
     Tick({});
-    testing::internal::CaptureStdout();
+    StartLog();
     Plug(0, {}, {3});
     Tick({});
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Button Caught 503\n");
+    EXPECT_EQ(TakeLog(), "Button Caught 503\n");
     Plug(0);
     Tick({});
     // One binding per controller: 503 replaces 500, and leaves Button 4.
@@ -299,9 +300,9 @@ TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     ThisGame.Settings[101] = 2;
     ThisGame.KeyDefaults();
     ASSERT_FALSE(Bound(13, kP));
-    testing::internal::CaptureStdout();
+    StartLog();
     ThisGame.Load();
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     EXPECT_EQ(ThisGame.Settings[0], 5);
     EXPECT_EQ(ThisGame.Settings[1], 7);
     EXPECT_EQ(ThisGame.Settings[23], 1);

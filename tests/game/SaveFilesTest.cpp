@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "LogRecorder.h"
 #include "MyGame.h"
 
 namespace {
@@ -56,14 +57,14 @@ protected:
     }
     // Load with its log captured.
     static std::string LoadLog() {
-        testing::internal::CaptureStdout();
+        StartLog();
         ThisGame.Load();
-        return testing::internal::GetCapturedStdout();
+        return TakeLog();
     }
     static std::string SaveLog() {
-        testing::internal::CaptureStdout();
+        StartLog();
         ThisGame.Save();
-        return testing::internal::GetCapturedStdout();
+        return TakeLog();
     }
     std::vector<unsigned char> Bytes(const std::string& name) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
@@ -453,9 +454,9 @@ TEST_F(SaveFiles, AFailedSaveKeepsTheOldFiles) {
         setrlimit(RLIMIT_FSIZE, &lim);
         ThisGame.Settings[0] = 1;
         ThisGame.ScoreTable[7] = 5;
-        testing::internal::CaptureStdout();
+        StartLog();
         ThisGame.Save();
-        _exit(testing::internal::GetCapturedStdout() == "Error Writing File\n" ? 0 : 1);
+        _exit(TakeLog() == "Error Writing File\n" ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);

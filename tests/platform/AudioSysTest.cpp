@@ -8,6 +8,7 @@
 
 #include "Audio.h"
 #include "AudioFixtures.h"
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 using namespace audiotest;
@@ -17,9 +18,9 @@ namespace {
 constexpr int OutRate = 22050;  // the capture's rate
 
 std::string Logged(void (*fn)()) {
-    testing::internal::CaptureStdout();
+    StartLog();
     fn();
-    return testing::internal::GetCapturedStdout();
+    return TakeLog();
 }
 
 // ---- Start-up and shut-down ----
@@ -246,9 +247,9 @@ TEST(Effects, EmptyOrOutOfRangeSlotsDoNothing) {
     WriteFile(dir + "/t.wav", Wav(1, OutRate, 16, Tone(2000, 1, 16, OutRate, 440, 0.5)));
     ASys.AudioInit();
     for (int slot : {-1, 105, 1000000}) {
-        testing::internal::CaptureStdout();
+        StartLog();
         ASys.GetWAV(slot, (dir + "/t.wav").c_str());
-        std::string log = testing::internal::GetCapturedStdout();
+        std::string log = TakeLog();
         EXPECT_NE(log.find("Sound Slot " + std::to_string(slot) + " Refused"), std::string::npos) << log;
         ASys.PlayWAV(slot, 1, 1, 0, 0);
     }
@@ -268,9 +269,9 @@ TEST(Effects, ReloadingAPlayingSlotStopsItFirst) {
     SleepMs(100);
     ASys.PlayWAV(9, 1, 1, 0, 1);  // looping
     SleepMs(200);
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetWAV(9, (dir + "/long.wav").c_str());
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_NE(log.find("Freeing Buffer 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     EXPECT_EQ(ALsourcebuffer[1], -1);
@@ -340,9 +341,9 @@ TEST_P(BadWavFile, IsLoggedAndSilent) {
     std::string path = dir + "/bad.wav";
     if (!c.missing) WriteFile(path, c.bytes);
     ASys.AudioInit();
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetWAV(12, path.c_str());
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
     EXPECT_EQ(ALbufferActive[12], 1) << "the slot stays active and plays silence";
     ASys.PlayWAV(12, 1, 1, 0, 1);
@@ -386,9 +387,9 @@ TEST_P(OddWavFile, LoadsAndIsHeard) {
     std::string capture = UseWaveCapture(dir);
     WriteFile(dir + "/odd.wav", c.bytes);
     ASys.AudioInit();
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetWAV(12, (dir + "/odd.wav").c_str());
-    std::string log = testing::internal::GetCapturedStdout();
+    std::string log = TakeLog();
     EXPECT_NE(log.find("     Load " + std::to_string(c.loadedBytes) + " bytes"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
     EXPECT_EQ(SFXData[12][SFXBytes], c.loadedBytes);

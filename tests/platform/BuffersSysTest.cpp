@@ -6,6 +6,7 @@
 
 #include "ImageFixtures.h"
 #include "Images.h"
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 namespace {
@@ -50,11 +51,11 @@ TEST(BufferCreate, OnlySlotsZeroTo100AndSensibleSizes) {
     ASys.Buffer_Create(100, 64);
     EXPECT_EQ(iSize[100], 64);
 
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.Buffer_Create(3, 0);
     ASys.Buffer_Create(3, -8);
     ASys.Buffer_Create(3, 8192);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_EQ(iSize[3], 0);
     EXPECT_EQ(ASys.iFrames[3], -1);
     EXPECT_NE(log.find("Buffer size -8 refused"), std::string::npos) << log;
@@ -128,9 +129,9 @@ TEST(BufferTile, CopiesASheetFrameKeepingTheDestinationUnderTransparentTexels) {
     for (int y = 10; y < 20; ++y)
         for (int x = 30; x < 40; ++x) sheet.Set(unsigned(2 * 64 + x), unsigned(2 * 64 + y), {255, 0, 255, 255});
     ASSERT_TRUE(sheet.Save(dir / "tiles.png"));
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetPNG(50, (dir / "tiles.png").c_str(), 64);
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     ASSERT_EQ(ASys.iFrames[50], 9);
 
     ASys.Buffer_Create(56, 1024);
@@ -150,9 +151,9 @@ TEST(BufferTile, CopiesASheetFrameKeepingTheDestinationUnderTransparentTexels) {
 TEST(BufferTile, ClipsAtTheEdgesAndIgnoresBadFramesAndSlots) {
     TempDir dir;
     ASSERT_TRUE(ColouredSheet(2, 1, 16).Save(dir / "pair.png"));
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetPNG(50, (dir / "pair.png").c_str(), 16);
-    testing::internal::GetCapturedStdout();
+    TakeLog();
     ASys.Buffer_Create(56, 32);
 
     ASys.Buffer_Tile(56, 50, 24.9f, -8, 1);  // truncated to 24; half off the top
@@ -238,10 +239,10 @@ TEST(ScreenGrab, RefusedWithoutAWindowOrForHugeFramebuffers) {
     for (const Case& c : cases) {
         ASys.CanvasWidth = c.w;
         ASys.CanvasHeight = c.h;
-        testing::internal::CaptureStdout();
+        StartLog();
         EXPECT_EQ(ASys.GrabBuffer(), 0);
         EXPECT_EQ(ASys.Screenshot(), 0);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = TakeLog();
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         EXPECT_EQ(ASys.iFrames[102], -1);
         EXPECT_TRUE(Image[102].empty());
@@ -252,9 +253,9 @@ TEST(SavePNG, WritesTheSlotAndReadsBackTheSame) {
     TempDir dir;
     Image[100].assign(3 * 2 * 4, 0);
     for (size_t i = 0; i < Image[100].size(); ++i) Image[100][i] = (unsigned char)(i * 10);
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.SavePNG((dir / "out.png").c_str(), 100, 3, 2), 1);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("Saving Image - 3x2  to " + (dir / "out.png") + "\n"), std::string::npos) << log;
     std::vector<unsigned char> back;
     unsigned w = 0, h = 0;
@@ -282,9 +283,9 @@ TEST(SavePNG, FailuresAreLoggedAndNothingIsWritten) {
         {dir / "zero.png", 100, 0, 4, "The image save didn't work: slot 100 holds no 0x4 picture"},
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
+        StartLog();
         EXPECT_EQ(ASys.SavePNG(c.path.c_str(), c.slot, c.w, c.h), 0) << c.path;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = TakeLog();
         EXPECT_NE(log.find(c.log), std::string::npos) << log;
         EXPECT_NE(access(c.path.c_str(), F_OK), 0) << c.path;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "LogRecorder.h"
 #include "LoopbackServer.h"
 #include "VelkSys.h"
 
@@ -78,10 +79,10 @@ TEST(HttpClient, RefusedConnectionGivesEmptyPayloadAndSaysSo) {
         port = closed.port;
     }
     ASys.URLGrabbed = "stale";
-    testing::internal::CaptureStdout();
+    StartLog();
     auto t = std::chrono::steady_clock::now();
     ASys.URLData("127.0.0.1:" + std::to_string(port), "x");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_LT(SecondsSince(t), 3.5);
     EXPECT_EQ(ASys.URLGrabbed, "");
     EXPECT_NE(out.find("-=Unable to Connect=-"), std::string::npos) << out;
@@ -99,9 +100,9 @@ TEST(HttpClient, OldExchangeConnectsBlockingAndSaysSoWhenItCannot) {
         LoopbackServer closed;
         port = closed.port;
     }
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.URLDataOld("127.0.0.1:" + std::to_string(port), "x");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_EQ(ASys.URLGrabbed, "");
     EXPECT_NE(out.find("Could not connect"), std::string::npos) << out;
 }
@@ -149,12 +150,12 @@ TEST(HttpClient, FloodingServerIsCutOffByTheByteLimit) {
 TEST(HttpClient, RequestsThatWouldInjectHeadersOrHaveABadPortAreNotSent) {
     LoopbackServer server;
     server.Start();
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.URLData(server.Address(), "x HTTP/1.1\r\nX-Evil: 1\r\n\r\n");
     ASys.URLData("127.0.0.1:" + std::to_string(server.port) + "\nX: y", "x");
     ASys.URLData("127.0.0.1:99999", "x");
     ASys.URLData("127.0.0.1:", "x");
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_EQ(ASys.URLGrabbed, "");
     // Give a connection the time to arrive; none may.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -183,9 +184,9 @@ TEST(HttpClient, ScoreServerFromTheEnvironment) {
             setenv("QUELLOR_SCORE_SERVER", c.value, 1);
         else
             unsetenv("QUELLOR_SCORE_SERVER");
-        testing::internal::CaptureStdout();
+        StartLog();
         EXPECT_EQ(ASys.ScoreServerSys(), c.host) << (c.value ? c.value : "(unset)");
-        testing::internal::GetCapturedStdout();
+        TakeLog();
     }
 }
 
@@ -202,7 +203,7 @@ namespace {
 // may have been added to it. Returns what that call printed; fails after
 // 30 s.
 std::string FinishInBackground() {
-    testing::internal::CaptureStdout();
+    StartLog();
     bool done = false;
     for (int i = 0; i < 30000 && !done; ++i) {
         int before = ASys.DebugMessages;
@@ -212,7 +213,7 @@ std::string FinishInBackground() {
             usleep(1000);
         }
     }
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_TRUE(done) << "the exchange never ended";
     EXPECT_EQ(ASys.URLDataBusy(), 0);
     return out;
@@ -303,9 +304,9 @@ TEST(HttpClient, ScoreServerMayBeAnIPv6Address) {
     };
     for (const Case& c : cases) {
         setenv("QUELLOR_SCORE_SERVER", c.value, 1);
-        testing::internal::CaptureStdout();
+        StartLog();
         EXPECT_EQ(ASys.ScoreServerSys(), c.host) << c.value;
-        testing::internal::GetCapturedStdout();
+        TakeLog();
     }
     unsetenv("QUELLOR_SCORE_SERVER");
 }
@@ -319,9 +320,9 @@ TEST(HttpClient, ASlowNameLookupEndsTheExchangeAtItsDeadline) {
     server.Start();
     HostLookup = SlowLookup;
     ASys.URLTotalLimitMs = 300;
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.URLData(server.Address(), "x");
-    std::string blocking = testing::internal::GetCapturedStdout();
+    std::string blocking = TakeLog();
     ASSERT_EQ(ASys.URLDataStart(server.Address(), "x"), 1);
     std::string background = FinishInBackground();
     HostLookup = getaddrinfo;

@@ -5,14 +5,15 @@
 
 #include "ImageFixtures.h"
 #include "Images.h"
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 namespace {
 
 std::string LoadCapturing(int slot, const std::string& path, unsigned cell) {
-    testing::internal::CaptureStdout();
+    StartLog();
     ASys.GetPNG(slot, path.c_str(), cell);
-    return testing::internal::GetCapturedStdout();
+    return TakeLog();
 }
 
 }  // namespace

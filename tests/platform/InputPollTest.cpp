@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "LogRecorder.h"
 
 namespace {
 
@@ -242,7 +243,7 @@ TEST_F(InputTest, WindowPresetsFromQAndADigit) {
 }
 
 TEST_F(InputTest, ControllerFoundPushedStaysSilentUntilSeenAtRest) {
-    testing::internal::CaptureStdout();
+    StartLog();
     Plug(0, {-1.0f, 0, 0, 0});  // stick held left when found
     Poll();
     EXPECT_EQ(ASys.Joy[0][99], 1.0f);
@@ -273,7 +274,7 @@ TEST_F(InputTest, ControllerFoundPushedStaysSilentUntilSeenAtRest) {
     EXPECT_FLOAT_EQ(ASys.Joy[0][50], -1.0f);
     Feed.pad[0].axes[0] = 0;
     Poll();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = TakeLog();
     EXPECT_EQ(out, "\n\n--=--\nController ID 'Pad 0'\n--=--\n\n");
 }
 
@@ -301,9 +302,9 @@ TEST_F(InputTest, WhatKeepsAControllerFromRest) {
         p.buttonCount = 45;
         for (size_t k = 0; k < c.axes.size(); k++) p.axes[k] = c.axes[k];
         for (int b : c.buttons) p.buttons[b] = 1;
-        testing::internal::CaptureStdout();
+        StartLog();
         Poll();
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = TakeLog();
         EXPECT_EQ(ASys.Joy[1][98] == 1.0f, c.engaged) << c.what;
         EXPECT_EQ(out.find("Controller ID") != std::string::npos, c.engaged) << c.what;
         if (!c.engaged) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 namespace fs = std::filesystem;
@@ -183,9 +184,9 @@ TEST(PlayerFilesDir, TheFirstWriteMakesTheFolderAndAFailedOneSaysSo) {
     // A folder that cannot be made: the write fails as any failed write does.
     std::fclose(std::fopen((s.root + "/blocker").c_str(), "w"));
     std::snprintf(ASys.PlayerDir, sizeof ASys.PlayerDir, "%s/blocker/tiny-quellor", s.root.c_str());
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.WriteFile_Sys((s.root + "/blocker/tiny-quellor/Settings.sav").c_str()), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error Writing File"), std::string::npos);
+    EXPECT_NE(TakeLog().find("Error Writing File"), std::string::npos);
     ASys.PlayerDir[0] = 0;
 }
 

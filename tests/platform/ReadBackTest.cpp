@@ -7,6 +7,7 @@
 
 #include "ImageFixtures.h"
 #include "Images.h"
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 namespace {
@@ -47,9 +48,9 @@ TEST_F(ReadBack, ScreenshotSavesTheWindowUpright) {
     TempDir dir;
     const std::string name = dir / "Screenshot_558_test.png";
     std::snprintf(ASys.ScreenshotName, sizeof ASys.ScreenshotName, "%s", name.c_str());
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.Screenshot(), 1);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("Saving Image - 800x600  to " + name), std::string::npos) << log;
 
     std::vector<unsigned char> px;
@@ -84,15 +85,15 @@ TEST_F(ReadBack, AScreenshotNameLongerThanAPathFailsWithALogLine) {
     std::string name = "/tmp/" + std::string(4200, 'd') + "/Screenshot_558_x.png";
     ASSERT_LT(name.size(), sizeof ASys.ScreenshotName);
     std::snprintf(ASys.ScreenshotName, sizeof ASys.ScreenshotName, "%s", name.c_str());
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.Screenshot(), 0);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = TakeLog();
     EXPECT_NE(log.find("The image save didn't work.  All the images are unsaved!! "), std::string::npos) << log;
 
     ASys.ScreenshotName[0] = 0;
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.Screenshot(), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Screenshot refused: no file name"), std::string::npos);
+    EXPECT_NE(TakeLog().find("Screenshot refused: no file name"), std::string::npos);
 }
 
 TEST_F(ReadBack, GrabPlacesThePictureCentredInA1024Texture) {

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "LogRecorder.h"
 #include "VelkSys.h"
 
 namespace {
@@ -85,11 +86,11 @@ TEST_F(SafeWrite, AWriteThatFailsMidwayKeepsTheOldFile) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &lim);
-        testing::internal::CaptureStdout();
+        StartLog();
         int opened = ASys.WriteFile_Sys(target.c_str());
         for (int i = 0; i < 5000; ++i) ASys.WriteInt_Sys(i);
         ASys.CloseFile_Sys();
-        std::string out = testing::internal::GetCapturedStdout();
+        std::string out = TakeLog();
         _exit(opened == 1 && out == "Error Writing File\n" ? 0 : 1);
     }
     int status = 0;
@@ -120,18 +121,18 @@ TEST_F(SafeWrite, ATargetThatCannotBeReplacedKeepsItsPlace) {
     std::string blocked = dir + "/Blocked.sav";
     fs::create_directory(blocked);
     std::ofstream(blocked + "/inside") << "x";
-    testing::internal::CaptureStdout();
+    StartLog();
     ASSERT_EQ(ASys.WriteFile_Sys(blocked.c_str()), 1);
     ASys.WriteInt_Sys(7);
     ASys.CloseFile_Sys();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error Writing File\n");
+    EXPECT_EQ(TakeLog(), "Error Writing File\n");
     EXPECT_TRUE(fs::is_directory(blocked));
     EXPECT_EQ(FilesInDir(), 2);  // Settings.sav and the directory: no temporary left
 
     // No directory to write into at all: refused at once.
-    testing::internal::CaptureStdout();
+    StartLog();
     EXPECT_EQ(ASys.WriteFile_Sys((dir + "/missing/x.sav").c_str()), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error Writing File\n");
+    EXPECT_EQ(TakeLog(), "Error Writing File\n");
     EXPECT_EQ(ASys.FileOpen, 0);
 }
 
