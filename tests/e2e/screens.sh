@@ -11,10 +11,12 @@ BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; echo "work: $WORK"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own, so that the settings file is this run's.
@@ -34,7 +36,7 @@ click() {
 # Settings entry i of the settings file (32-bit little-endian integers).
 setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }
 
-sleep 2.5  # the loader's 70 updates
+wait_loaded "$WORK/game.out"
 
 # ---- Options by keys: Right focuses the options button, Z opens it ----
 key Right
