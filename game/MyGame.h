@@ -153,7 +153,6 @@ public:
     void PauseMenu();
     void EndBanner();
     void DrawEndBanner(bool still);
-    void StandInMenu();
 
     // ---- Save files (SaveFiles.cpp) ----
     // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see

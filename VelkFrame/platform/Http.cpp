@@ -101,7 +101,7 @@ int Connect(const sockaddr_in& addr, bool limited) {
         }
     }
     if (!ok) {
-        std::puts("\n-=Unable to Connect=-\n");
+        std::fputs("\n-=Unable to Connect=-\n", stdout);
         close(fd);
         return -1;
     }

@@ -187,6 +187,16 @@ TEST_F(Recording, StatisticsLineIsHandedOverOnlyInDebugMode) {
     Core.BufferGame();
     EXPECT_EQ(handedOverText(y), "Update 60fps - Render 31fps - Polys 12");
     EXPECT_NEAR(y, 600 - 8 - 300, 1e-3);  // 8 above the bottom, centre-relative
+    // Before the first render pass nothing has measured the framebuffer
+    // (Ratio 0): the line still sits 8 above the bottom of the window asked for.
+    ASys.Ratio = 0;
+    ASys.CanvasWidth = 800;
+    ASys.CanvasHeight = 600;
+    Core.PolyCountR = 12;
+    Core.BufferGame();
+    EXPECT_EQ(handedOverText(y), "Update 60fps - Render 31fps - Polys 12");
+    EXPECT_NEAR(y, 600 - 8 - 300, 1e-3);
+    ASys.Ratio = 800.0f / 600;
     Core.DebugMode = 0;
     Core.BufferGame();
     EXPECT_EQ(handedOverText(y), "");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CoreGlobals.h"
+#include "DrawnText.h"
 #include "Input.h"
 #include "MyGame.h"
 #include "Render.h"
@@ -170,6 +171,34 @@ TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(updates, 70);
+}
+
+// "Loading..." stands centred 32 above the bottom through the whole loader,
+// fading as the steps advance.
+TEST_F(Loop, LoadingScreenSaysLoadingAndFades) {
+    LoadTestFont();
+    g.vscrWide = 800;
+    g.vscrHigh = 600;
+    double lastAlpha = 256;
+    for (int step : {1, 6, 30, 69}) {
+        SCOPED_TRACE(step);
+        ASys.DrawTo = 0;
+        g.LoadTo = step;
+        g.LoadingScreen();
+        const DrawnText* found = nullptr;
+        std::vector<DrawnText> texts = TextsDrawn();
+        for (const DrawnText& t : texts)
+            if (t.text == "Loading...") found = &t;
+        ASSERT_NE(found, nullptr);
+        // Centre-relative: 600 - 32 is 268 below the centre line.
+        EXPECT_DOUBLE_EQ(found->y, 268);
+        EXPECT_LT(found->x, 0) << "centred on the middle, so it starts left of it";
+        EXPECT_LE(found->alpha, lastAlpha);
+        lastAlpha = found->alpha;
+    }
+    EXPECT_LT(lastAlpha, 255);
+    LeaveQuietly();
+    g.LoadTo = 0;
 }
 
 TEST(Home, IsTheProgramPathUpToItsLastSeparator) {

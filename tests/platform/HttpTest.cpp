@@ -79,7 +79,9 @@ TEST(HttpClient, RefusedConnectionGivesEmptyPayloadAndSaysSo) {
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_LT(SecondsSince(t), 3.5);
     EXPECT_EQ(ASys.URLGrabbed, "");
-    EXPECT_NE(out.find("-=Unable to Connect=-"), std::string::npos) << out;
+    // One line between blank ones: the text ends with a single newline.
+    EXPECT_NE(out.find("\n-=Unable to Connect=-\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("-=Unable to Connect=-\n\n"), std::string::npos) << out;
 }
 
 TEST(HttpClient, OldExchangeConnectsBlockingAndSaysSoWhenItCannot) {
