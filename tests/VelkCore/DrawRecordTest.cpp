@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Images.h"
@@ -202,6 +203,20 @@ TEST_F(Recording, StatisticsLineIsHandedOverOnlyInDebugMode) {
     EXPECT_EQ(handedOverText(y), "");
     ASys.iFrames[51] = savedFrames;
     ASys.FontImage = savedFont;
+}
+
+// The first updates record before any render tick has measured the window:
+// a full-screen gradient then already covers the 800 x 600 window the
+// start-up opens, not a corner of it.
+TEST_F(Recording, ScreenGradientCoversTheWindowBeforeTheFirstRender) {
+    auto fresh = std::make_unique<VelkCore>();
+    fresh->CLSGradient(40, 0, 80, 1, 80, 0, 40, 1);
+    ASSERT_EQ(ASys.DrawTo, 1);
+    const double* r = Rec(0);
+    EXPECT_DOUBLE_EQ(r[1], 0);  // centred on the screen's centre
+    EXPECT_DOUBLE_EQ(r[2], 0);
+    EXPECT_GE(r[3], 800);
+    EXPECT_LE(r[4], -600);  // heights are recorded y-down
 }
 
 TEST_F(Recording, LineIsAQuadOfTheLineThickness) {
