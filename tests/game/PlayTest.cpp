@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "CoreGlobals.h"
 #include "MyGame.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -331,6 +333,76 @@ TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     EXPECT_EQ(G.PlayerX, 100);
     EXPECT_EQ(G.Score, 250);
     EXPECT_EQ(G.ItemGot[6], 0);
+}
+
+// Which effects each event of play asks for, in order, recorded through the
+// sound hook: touching an item sounds 1, then a gem 10 or the exit 11; any of
+// 13 to 17 for a hurt (kHurt here).
+std::vector<int> Asked;
+void RecordSound(int slot, float) { Asked.push_back(slot); }
+constexpr int kHurt = -1;
+
+TEST_F(PlayTest, EachEventPlaysItsSound) {
+    struct Case {
+        const char* event;
+        void (*set)();
+        bool (*done)();
+        std::vector<int> sounds;
+    } cases[] = {
+        {"pickup", [] { G.Map[100][102][2] = 1; }, [] { return G.Map[100][102][2] == 0; }, {1}},
+        {"gem", [] { G.Map[100][102][1] = 3; }, [] { return G.ItemGot[3] != 0; }, {1, 10}},
+        {"fifth gem: extra life",
+         [] {
+             for (int k = 1; k <= 4; k++) G.ItemGot[k] = 1;
+             G.Map[100][102][1] = 5;
+         },
+         [] { return G.ItemGot[5] != 0; }, {1, 10, 18}},
+        {"exit", [] { G.Map[100][102][1] = 6; }, [] { return G.LevelDone > 0; }, {1, 11}},
+        {"hurt", [] { G.Map[101][0][8] = 3264; }, [] { return G.Lives < 3; }, {kHurt}},
+        {"last life: game over",
+         [] {
+             G.Lives = 0;
+             G.Map[101][0][8] = 3264;
+         },
+         [] { return G.EndState != 0; }, {kHurt, 12}},
+        {"back to the menu after the game",
+         [] {
+             G.Lives = 0;
+             G.Map[101][0][8] = 3264;
+         },
+         [] { return G.GameMode == 0; }, {kHurt, 12, 95}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        TearDown();
+        SetUp();
+        Open(100, 95, 110);
+        Open(101, 95, 110);  // a hazard row just below
+        G.Map[101][0][9] = 0;
+        for (int k = 1; k <= 6; k++) G.ItemGot[k] = 0;
+        G.BonusLifeGiven = 0;
+        c.set();
+        Place(100, 100);
+        Hold(kRight);
+        Asked.clear();
+        SoundAsked = RecordSound;
+        for (int guard = 0; !c.done() && guard < 600; guard++) {
+            if (G.PlayerX >= 102) Release();  // stand on the item's cell
+            G.LoopTarget();
+        }
+        SoundAsked = nullptr;
+        Release();
+        EXPECT_TRUE(c.done());
+        ASSERT_EQ(Asked.size(), c.sounds.size()) << testing::PrintToString(Asked);
+        for (size_t i = 0; i < Asked.size(); i++) {
+            if (c.sounds[i] == kHurt) {
+                EXPECT_GE(Asked[i], 13) << i;
+                EXPECT_LE(Asked[i], 17) << i;
+            } else {
+                EXPECT_EQ(Asked[i], c.sounds[i]) << i;
+            }
+        }
+    }
 }
 
 TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {
