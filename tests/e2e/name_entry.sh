@@ -135,6 +135,13 @@ sleep 0.3
 [ "$(setting 50)" = $((12 | 13 << 8)) ] && [ "$(setting 51)" = 14 ] && [ "$(setting 52)" = 0 ] ||
     fail "name not saved: entries 50-52 are $(setting 50) $(setting 51) $(setting 52)"
 echo "ok: Settings.sav holds the name ABC"
+# A first run keeps the launch defaults it was not asked to change: SFX and
+# Music Volume 7 in the settings file, "Path B" (entry 101 = 2) as the path
+# choice, the second entry of the save file (entries 100 to 199).
+path=$(od -An -t d4 -j 4 -N 4 "$WORK/Save_558_Tiny_Quellor.sav" 2>/dev/null | tr -d ' ')
+[ "$(setting 0)" = 7 ] && [ "$(setting 1)" = 7 ] && [ "$path" = 2 ] ||
+    fail "launch defaults not kept: SFX $(setting 0), Music $(setting 1), path $path"
+echo "ok: the launch defaults SFX 7, Music 7, Path B were saved with it"
 
 xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4
 for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
