@@ -405,6 +405,93 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
     }
 }
 
+// Image records of the sprite sheet (slot 0) with this frame in the last
+// update's list.
+std::vector<const double*> SpriteRecords(int frame) {
+    std::vector<const double*> out;
+    for (int i = 0; i < ASys.DrawTo; i++) {
+        const double* r = &ASys.Draw[i * 30];
+        if (r[0] == 11 && r[28] == 0 && r[29] == frame) out.push_back(r);
+    }
+    return out;
+}
+
+// A hazard hits within half a cell of the player's centre, not at half a
+// cell; it is drawn mirrored when it flies left.
+TEST_F(PlayTest, HazardHitBoxEdgesAndFacing) {
+    struct Case {
+        float dx, speed;
+        bool hit;
+    } cases[] = {
+        {15.5f, 0, true}, {16, 0, false}, {-15.5f, 0, true}, {-16, 0, false},
+        {0, 0.001f, true}, {40, -0.001f, false},
+    };
+    const int saved = ASys.iFrames[0];
+    ASys.iFrames[0] = 25;  // the sheet is loaded: frames are recorded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx << " speed " << c.speed);
+        TearDown();
+        SetUp();
+        Open(99, 95, 105);
+        Place(100, 99);
+        // Hazards stand at column offset + 50 k cells: put one at dx from
+        // the player's centre (x 3200), less the step it takes this update.
+        float offset = c.dx - c.speed;
+        if (offset < 0) offset += 1600;
+        G.Map[99][0][8] = offset;
+        G.Map[99][0][9] = c.speed;
+        ASys.DrawTo = 0;
+        G.DoGame();
+        EXPECT_EQ(G.Lives, c.hit ? 2 : 3);
+        std::vector<const double*> hazards = SpriteRecords(13);
+        ASSERT_FALSE(hazards.empty());
+        for (const double* r : hazards) {
+            if (c.speed < 0) EXPECT_LT(r[21], 0) << "flying left: mirrored";
+            else EXPECT_GT(r[21], 0);
+        }
+    }
+    ASys.iFrames[0] = saved;
+}
+
+// While hurt the player flashes (frame 17 over the sprite); once the last
+// life is gone the player is not drawn at all.
+TEST_F(PlayTest, HurtFlashesAndTheDeadPlayerIsHidden) {
+    const int saved = ASys.iFrames[0];
+    ASys.iFrames[0] = 25;
+    Open(100, 95, 105);
+    Place(100, 100);
+    // Sprites at the player's place (the score line's glyphs, drawn from
+    // the same slot while no font is loaded, stand elsewhere).
+    auto atPlayer = [](const std::vector<const double*>& records) {
+        int n = 0;
+        for (const double* r : records)
+            n += std::fabs(r[1] - (G.PlayerScreenX - rw2)) < 1 && std::fabs(r[2] - (G.PlayerScreenY - rh2)) < 1;
+        return n;
+    };
+    auto playerDrawn = [&] {
+        int n = 0;
+        for (int f = 0; f <= 11; f++) n += atPlayer(SpriteRecords(f));
+        return n;
+    };
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 1);
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0) << "no flash unhurt";
+    G.HurtTime = 60;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 1);
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 1) << "flash while hurt";
+    G.HurtTime = 0;
+    G.Lives = -1;
+    G.DeathTime = 1;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 0) << "dead: hidden";
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0);
+    ASys.iFrames[0] = saved;
+}
+
 TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {
     Open(100, 95, 105);
     G.Map[100][100][1] = 2;
