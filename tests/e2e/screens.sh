@@ -60,11 +60,16 @@ shot options_sfx
 # ---- The redefinition screen: "Controller" is six rows further down ----
 for _ in 1 2 3 4 5 6; do key Down; done
 key z
-sleep 0.3
-shot redefine
-# The controller's body is grey 170 around (400, 483).
-read -r r g b < <(pixel redefine 400 500)
-[ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ] || fail "no controller body ($r $g $b)"
+# The controller's body is grey 170 around (400, 483). (A busy machine may
+# take a moment to show the screen.)
+body() { [ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ]; }
+for _ in $(seq 1 20); do
+    sleep 0.2
+    shot redefine
+    read -r r g b < <(pixel redefine 400 500)
+    body && break
+done
+body || fail "no controller body ($r $g $b)"
 echo "ok: redefinition screen shows the controller"
 
 # Left Shoulder (row 0, column 0) is selected: bind P to it.

@@ -182,6 +182,8 @@ TEST_F(Loop, LoadingScreenSaysLoadingAndFades) {
     LoadTestFont();
     g.vscrWide = 800;
     g.vscrHigh = 600;
+    rw2 = 400;  // records are centre-relative: an 800 x 600 window
+    rh2 = 300;
     double lastAlpha = 256;
     for (int step : {1, 6, 30, 69}) {
         SCOPED_TRACE(step);
