@@ -33,9 +33,12 @@ white() { count "$1" "$2" 'r>0.85&&g>0.85&&b>0.85'; }
 
 # ---- The loading screen: "Loading..." centred 32 above the bottom ----
 # The first picture that shows the screen's purple (the window is black
-# until its first render), taken while the loader still runs.
+# until its first render), taken while the loader still runs. The window may
+# not be mapped yet for the first tries: a refused picture is tried again.
+r=0 g=0 b=0
 for _ in $(seq 1 100); do
-    shot loading
+    kill -0 "$PID" 2>/dev/null || fail "the game ended while loading"
+    timeout 20 import -window "$WID" "$SHOTS/loading.png" 2>/dev/null || { sleep 0.02; continue; }
     read -r r g b < <(pixel loading 400 300)
     [ "$r" -ge 30 ] && [ "$b" -ge 30 ] && break
     sleep 0.02
