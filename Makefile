@@ -1,7 +1,11 @@
 # Every target does its own set-up: missing packages, configure, build.
 BUILD      ?= build
 GENERATOR  := -G Ninja
-XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
+# The window and GL tests share one X server that does not reset when its
+# last client leaves (a test connecting at that moment would fail to open
+# its display). The scripted runs that press keys start servers of their own
+# (tests/e2e/lib/xserver.bash), so no key held by one reaches another.
+XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 JOBS       ?= $(shell nproc)
 
 .PHONY: all deps configure build play server test bench clean \

@@ -45,27 +45,6 @@ void MyGame::LoopTarget() {
     EndBanner();
 }
 
-// Until the title menu exists, mode 0 is a plain start screen: Button 1
-// starts Path A, Button 2 Path B, Button 3 Random.
-void MyGame::StandInMenu() {
-    ResetDraw();
-    FadeCLS(20, 10, 60, 8);
-    SetSize(1.5f);
-    Text(vscrWide / 2, vscrHigh / 2 - 40, "Tiny Quellor", 1);
-    SetSize(0.75f);
-    Text(vscrWide / 2, vscrHigh / 2 + 20, "Z: Path A    X: Path B    C: Random", 1);
-    const float b1 = Joy(kButton1), b2 = Joy(kButton2), b3 = Joy(12);
-    if (b1 < 0.3f && b2 < 0.3f && b3 < 0.3f) KeyLock[kButton1] = 0;
-    if (KeyLock[kButton1] != 0) return;
-    int path = b1 > 0.5f ? 1 : b2 > 0.5f ? 2 : b3 > 0.5f ? 3 : 0;
-    if (path == 0) return;
-    PlaySFX(98);
-    Path = path;
-    PointerPlay = 0;
-    GameMode = 11;
-    LockKeys();
-}
-
 void MyGame::LoadMenu() {
     HandleDefaultScoreboards();
     Save();

@@ -211,4 +211,5 @@ void MyGame::LoadingScreen() {
     SetBlend(1);
     ResetDraw();
     Alpha(1.5f - s / 60.0f);
+    Text(vscrWide / 2, vscrHigh - 32, "Loading...", 1);
 }

@@ -17,8 +17,9 @@ public:
     int PrevUpdateTick = 0;
     int UpdateTick = 0;
     float FrameScale = 0;       // this update's elapsed time in 60 Hz frames
-    float vscrWide = 0;         // virtual screen size written back by each render
-    float vscrHigh = 0;
+    float vscrWide = 800;       // virtual screen size written back by each render
+                                // (until the first one, the start-up window's)
+    float vscrHigh = 600;
     void GameLoop();
     void KeepAlive();
     void Update();
@@ -183,7 +184,6 @@ public:
     void PauseMenu();
     void EndBanner();
     void DrawEndBanner(bool still);
-    void StandInMenu();
 
     // ---- Save files (SaveFiles.cpp) ----
     // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see

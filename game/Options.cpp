@@ -104,6 +104,11 @@ void MyGame::OptionsList() {
     if (AddToggleOption(-1, 10, "Online Name", name, name) == 1) {
         Overlay = 4;
         LockKeys();
+        // The press that opened name entry is still held: it must be let go
+        // before it acts there (Return would leave at once, Button 1 would
+        // skip the first box), and so must a direction.
+        NameButtonLatch = 1;
+        NameMoveLatch = 1;
         Save();
         OptCursor = 0;
     }

@@ -45,8 +45,7 @@ string MyGame::ShowName() {
 
 void MyGame::EnterYourName() {
     float w = vscrWide, h = vscrHigh;
-    // The cave behind the boxes, as play left it (or the menu's dark blue).
-    FadeCLS(0, 0, 40, 8);
+    AddPlatBG();
     ResetDraw();
     SetSize(1.5f);
     SetGradient(255, 255, 64, 1, 255, 128, 64, 1);

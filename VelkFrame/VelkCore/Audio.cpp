@@ -1,5 +1,6 @@
 // Sound effects as the game sees them: numbered slots loaded from the audio
 // directory of the game's data, played with the player's effects volume.
+#include "CoreGlobals.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
 
@@ -15,6 +16,8 @@ bool HasWavExtension(const string& name) {
 }
 
 }  // namespace
+
+void (*SoundAsked)(int slot, float pitch) = nullptr;
 
 void VelkCore::LoadSFX(int n) {
     Debuglog(ASys.fstrSys("Load SFX   : %i", n));
@@ -36,16 +39,15 @@ void VelkCore::LoadSFX(int slot, string name) {
 // The plain form varies the pitch a little so a sound repeated often does not
 // drone; the variation comes from the time stream, so it never disturbs the
 // seeded stream that levels are built from.
-void VelkCore::PlaySFX(int slot) { ASys.PlayWAV(slot, tRnd(0.8f, 1.2f), SFXVol, 0, 0); }
+void VelkCore::PlaySFX(int slot) { PlaySFX(slot, tRnd(0.8f, 1.2f), 1, 0, 0); }
 
-void VelkCore::PlaySFX(int slot, float pitch) { ASys.PlayWAV(slot, pitch, SFXVol, 0, 0); }
+void VelkCore::PlaySFX(int slot, float pitch) { PlaySFX(slot, pitch, 1, 0, 0); }
 
-void VelkCore::PlaySFX(int slot, float pitch, float vol) { ASys.PlayWAV(slot, pitch, SFXVol * vol, 0, 0); }
+void VelkCore::PlaySFX(int slot, float pitch, float vol) { PlaySFX(slot, pitch, vol, 0, 0); }
 
-void VelkCore::PlaySFX(int slot, float pitch, float vol, float pan) {
-    ASys.PlayWAV(slot, pitch, SFXVol * vol, pan, 0);
-}
+void VelkCore::PlaySFX(int slot, float pitch, float vol, float pan) { PlaySFX(slot, pitch, vol, pan, 0); }
 
 void VelkCore::PlaySFX(int slot, float pitch, float vol, float pan, int loop) {
+    if (SoundAsked) SoundAsked(slot, pitch);
     ASys.PlayWAV(slot, pitch, SFXVol * vol, pan, loop);
 }

@@ -18,3 +18,8 @@ extern int RenderCountLive;      // render passes in the running second
 // a hand-driven clock; the program keeps gettimeofday and usleep.
 extern void (*WallClock)(timeval* now);
 extern void (*SleepMs)(int ms);
+
+// Told of every sound effect the game asks for (slot and pitch), before it
+// reaches the audio device; null in the program. Tests record which effect
+// each event plays, with or without a sound card.
+extern void (*SoundAsked)(int slot, float pitch);

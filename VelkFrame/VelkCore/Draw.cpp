@@ -285,7 +285,12 @@ void VelkCore::BufferGame() {
         int rps = RenderCount == 59 ? 60 : RenderCount;
         char line[128];
         std::snprintf(line, sizeof line, "Update %ifps - Render %ifps - Polys %i", ups, rps, PolyCountR);
-        float high = ASys.ViewWide / ASys.Ratio;
+        // Before the first render pass has measured the framebuffer (Ratio
+        // 0), place it by the window asked for.
+        float ratio = ASys.Ratio > 0 ? ASys.Ratio
+                      : ASys.CanvasHeight > 0 ? static_cast<float>(ASys.CanvasWidth) / ASys.CanvasHeight
+                                              : 800.0f / 600.0f;
+        float high = ASys.ViewWide / ratio;
         float y = iBump == 1 ? high - 40 : high - 8;
         Text(8, y, line, 0);
     }
@@ -323,4 +328,4 @@ void VelkCore::RenderGame(float& width, float& height) {
 
 void VelkCore::FlipFullscreen() { ASys.FlipFull(); }
 
-void VelkCore::SetWindow(int w, int h) { ASys.SetScreen(w, h); }
+void VelkCore::SetWindow(int w, int h) { ASys.ReplaceWindow(w, h); }

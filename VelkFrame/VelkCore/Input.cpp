@@ -4,15 +4,11 @@
 #include <cstdio>
 #include <ctime>
 
+#include "CoreGlobals.h"
 #include "DrawCodes.h"
 #include "Input.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
-
-// Process-wide counters and latches shared with the loop.
-extern int UpdateCountLive;
-extern int DebugToggle;
-extern int ScreenshotToggle;
 
 namespace {
 

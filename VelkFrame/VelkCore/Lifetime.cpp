@@ -38,6 +38,7 @@ void VelkCore::Begin(int gameNumber, string title) {
         std::fprintf(stderr, "%s needs a graphical display (is DISPLAY set?).\n", GameTitle);
         std::exit(EXIT_FAILURE);
     }
+    SeedRnd();
 }
 
 void VelkCore::Terminate() {

@@ -2,9 +2,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "CoreGlobals.h"
 #include "VelkCore.h"
-
-extern int GameStartTime;  // the processor-clock reference (Loop.cpp)
 
 namespace {
 
@@ -33,7 +32,7 @@ void VelkCore::SetTitle(const string& title) {
 
 void VelkCore::SetNum(int n) {
     GameNum = n;
-    GameStartTime = int(clock());
+    GameStartTime = clock();
     Rescramble();
 }
 

@@ -19,6 +19,14 @@ constexpr size_t kRingSize = sizeof(VelkCore::Tempstr[0]);
 constexpr size_t kCleared = 1023;
 constexpr size_t kPadMax = 1023;
 
+// The field of a pad: n, lowered so that the text and its field together
+// stay within kPadMax (the joined text is built in one cleared stretch of a
+// ring buffer); a text that fills it alone leaves no field at all.
+size_t PadWidth(const string& s, unsigned n) {
+    size_t room = s.size() < kPadMax ? kPadMax - s.size() : 0;
+    return std::min<size_t>(n, room);
+}
+
 // strtol, with the result taken as a 32-bit pattern: "FFFFFFFF" reads back
 // as -1, the value Hex(-1) printed. Values beyond 64 bits saturate first.
 int ReadBase(const string& s, int base) {
@@ -229,7 +237,7 @@ string VelkCore::Strip(const string& s) {
 // the cut result lands in a third, so a pad uses three ring places. The field
 // is at most 1023 characters wide.
 string VelkCore::LeftPad(const string& s, unsigned n, char c) {
-    size_t width = std::min<size_t>(n, kPadMax);
+    size_t width = PadWidth(s, n);
     char* pad = NextTempstr();
     std::memset(pad, c, width);
     pad[width] = 0;
@@ -244,7 +252,7 @@ string VelkCore::LeftPad(const string& s, unsigned n, char c) {
 }
 
 string VelkCore::RightPad(const string& s, unsigned n, char c) {
-    size_t width = std::min<size_t>(n, kPadMax);
+    size_t width = PadWidth(s, n);
     char* pad = NextTempstr();
     std::memset(pad, c, width);
     pad[width] = 0;

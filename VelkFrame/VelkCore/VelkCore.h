@@ -70,9 +70,11 @@ public:
 
     // ---- Drawing (Draw.cpp) ----
     // Virtual screen as of the last render tick, truncated, and the
-    // framebuffer size in pixels.
-    int ScreenWide = 0;
-    int ScreenHigh = 0;
+    // framebuffer size in pixels. Until the first render tick, the screen of
+    // the 800 x 600 window the start-up opens: the first updates (the
+    // loading screen) draw before anything has been measured.
+    int ScreenWide = 800;
+    int ScreenHigh = 600;
     int RealW = 0;
     int RealH = 0;
     int PolyCountR = 0;          // triangles drawn by the last render pass

@@ -293,7 +293,8 @@ int Connect(HttpJob& job, const addrinfo* list, long long deadline) {
     }
     if (job.cancelled) return -1;
     if (job.limited)
-        job.log.push_back({false, "\n-=Unable to Connect=-\n"});
+        // One line between blank ones: the text itself ends without a newline.
+        job.log.push_back({false, "\n-=Unable to Connect=-"});
     else
         job.log.push_back({false, "Could not connect"});
     return -1;

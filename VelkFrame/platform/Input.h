@@ -53,9 +53,8 @@ void MoveCursorGLFW(double x, double y);
 // Display names of the keyboard codes, "???" where a key has none.
 extern std::string KeyName[KeyCodeCount];
 
-// Renderer and window state the poll reads or sets. They belong to the
-// renderer and window code and are defined beside the input code only until
-// those parts arrive.
+// Renderer and window state the poll reads or sets, defined with the
+// renderer (Render.cpp) and the window code (Window.cpp).
 extern float OverscanScaleX, OverscanScaleY;
 extern int Wireframe;
 extern float ViewScale;

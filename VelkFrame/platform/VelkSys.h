@@ -35,6 +35,10 @@ public:
     // Returns 0 when not even the first window could be opened.
     int SysInit(const char* title);
     int SetScreen(int w, int h);
+    // SetScreen, falling back to a plain 800 x 600 window when the one asked
+    // for cannot be made, and ending the program (with the reason) when not
+    // even that can: a game without a window can be neither seen nor quit.
+    void ReplaceWindow(int w, int h);
     void FlipFull();
     void Force1920() {}
     void HiResRender();

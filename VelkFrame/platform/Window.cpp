@@ -111,14 +111,14 @@ int VelkSys::SetScreen(int w, int h) {
     return 1;
 }
 
-// Re-creates the window at w x h. Every pass draws through the window's
+// Re-creates the window at w x h (F11, the presets, SetWindow). Every pass draws through the window's
 // context: never run on without one. If the new window cannot be made, go
 // back to a plain 800 x 600 window; if even that fails there is nothing left
 // to show the game in.
-static void ReplaceWindowOrExit(VelkSys& sys, int w, int h) {
-    if (sys.SetScreen(w, h)) return;
+void VelkSys::ReplaceWindow(int w, int h) {
+    if (SetScreen(w, h)) return;
     isFullscreen = 0;
-    if (sys.SetScreen(800, 600)) return;
+    if (SetScreen(800, 600)) return;
     std::fprintf(stderr, "%s: the window could not be re-created: %s\n", GameTitleSys, LastWindowError);
     std::exit(EXIT_FAILURE);
 }
@@ -134,13 +134,13 @@ void VelkSys::WindowHotKeys() {
     if (PresetWide > 0 && PresetHigh > 0 && !PresetLatch) {
         PresetLatch = 1;
         isFullscreen = 0;
-        ReplaceWindowOrExit(*this, PresetWide, PresetHigh);
+        ReplaceWindow(PresetWide, PresetHigh);
     }
 }
 
 void VelkSys::FlipFull() {
     isFullscreen = 1 - isFullscreen;
-    ReplaceWindowOrExit(*this, 800, 600);
+    ReplaceWindow(800, 600);
 }
 
 void VelkSys::HiResRender() { glfwMakeContextCurrent(window); }

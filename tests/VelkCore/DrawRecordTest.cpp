@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "Images.h"
@@ -188,11 +189,35 @@ TEST_F(Recording, StatisticsLineIsHandedOverOnlyInDebugMode) {
     Core.BufferGame();
     EXPECT_EQ(handedOverText(y), "Update 60fps - Render 31fps - Polys 12");
     EXPECT_NEAR(y, 600 - 8 - 300, 1e-3);  // 8 above the bottom, centre-relative
+    // Before the first render pass nothing has measured the framebuffer
+    // (Ratio 0): the line still sits 8 above the bottom of the window asked for.
+    ASys.Ratio = 0;
+    ASys.CanvasWidth = 800;
+    ASys.CanvasHeight = 600;
+    Core.PolyCountR = 12;
+    Core.BufferGame();
+    EXPECT_EQ(handedOverText(y), "Update 60fps - Render 31fps - Polys 12");
+    EXPECT_NEAR(y, 600 - 8 - 300, 1e-3);
+    ASys.Ratio = 800.0f / 600;
     Core.DebugMode = 0;
     Core.BufferGame();
     EXPECT_EQ(handedOverText(y), "");
     ASys.iFrames[51] = savedFrames;
     ASys.FontImage = savedFont;
+}
+
+// The first updates record before any render tick has measured the window:
+// a full-screen gradient then already covers the 800 x 600 window the
+// start-up opens, not a corner of it.
+TEST_F(Recording, ScreenGradientCoversTheWindowBeforeTheFirstRender) {
+    auto fresh = std::make_unique<VelkCore>();
+    fresh->CLSGradient(40, 0, 80, 1, 80, 0, 40, 1);
+    ASSERT_EQ(ASys.DrawTo, 1);
+    const double* r = Rec(0);
+    EXPECT_DOUBLE_EQ(r[1], 0);  // centred on the screen's centre
+    EXPECT_DOUBLE_EQ(r[2], 0);
+    EXPECT_GE(r[3], 800);
+    EXPECT_LE(r[4], -600);  // heights are recorded y-down
 }
 
 TEST_F(Recording, LineIsAQuadOfTheLineThickness) {

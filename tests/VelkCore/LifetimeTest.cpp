@@ -5,6 +5,7 @@
 
 #include "CoreGlobals.h"
 #include "LogRecorder.h"
+#include "Runtime.h"
 #include "VelkCore.h"
 
 namespace {
@@ -48,6 +49,24 @@ TEST(Lifetime, SetTitleCopiesAndCuts) {
     EXPECT_EQ(Core.GetTitle(), "Tiny Quellor");
     Core.SetTitle(std::string(3000, 't'));
     EXPECT_EQ(Core.GetTitle().size(), sizeof Core.GameTitle - 1);
+}
+
+// Begin ends by seeding the random stream from the clock, so that a fresh
+// run does not go on from whatever state the stream was left in.
+TEST(Lifetime, BeginSeedsTheRandomStream) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "Begin opens a window: needs an X server";
+    WallClock = FakeClock;
+    NowMs = 5000000;  // the clock stands: Mills() is 0 from Begin on
+    vRand_Seed = 1234;
+    vRand_Count = 70;
+    vRand_Plus = 99;
+    StartLog();
+    Core.Begin(558, "Tiny Quellor");
+    Core.Terminate();
+    TakeLog();
+    EXPECT_EQ(vRand_Seed, 0);
+    EXPECT_EQ(vRand_Count, 0);
+    EXPECT_EQ(vRand_Plus, 558);
 }
 
 TEST(LifetimeDeathTest, WithoutADisplayBeginSaysWhyAndExitsNonZero) {

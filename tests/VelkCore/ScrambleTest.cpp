@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CoreGlobals.h"
 #include "VelkCore.h"
 
 namespace {
@@ -35,9 +36,12 @@ TEST(Scramble, TableFromKeywordAndGameNumber) {
 }
 
 TEST(Scramble, RebuiltOnlyWithAKeywordAndAPositiveGameNumber) {
+    // A table no rebuild could give (entries are 0..91), whatever the tests
+    // before this one left.
+    std::memset(Core.GameScramble, 100, sizeof Core.GameScramble);
     Core.GameNum = 0;
-    Core.SetKeyword(kKeyword);  // no game number yet: the table stays empty
-    for (int i = 0; i < 64; ++i) ASSERT_EQ(Core.GameScramble[i], 0);
+    Core.SetKeyword(kKeyword);  // no game number yet: the table is left alone
+    for (int i = 0; i < 64; ++i) ASSERT_EQ(Core.GameScramble[i], 100) << i;
     Core.SetNum(558);
     EXPECT_EQ(Core.GetNum(), 558);
     EXPECT_EQ(Core.GameScramble[0], 78);
@@ -54,6 +58,16 @@ TEST(Scramble, RebuiltOnlyWithAKeywordAndAPositiveGameNumber) {
     EXPECT_STREQ(Core.GameTitle, "Tiny Quellor");
     EXPECT_EQ(Core.GameScramble[0], (65 + 558) % 92);
     EXPECT_EQ(Core.GameScramble[63], (65 + 63 + 558) % 92);
+}
+
+// SetNum restarts the processor-clock reference; it must write the whole
+// clock value, not part of it (a clock far past 32 bits must not survive).
+TEST(Scramble, SetNumReplacesTheWholeProcessorClockReference) {
+    const clock_t stale = clock_t(1) << 40;
+    GameStartTime = stale;
+    Core.SetNum(558);
+    EXPECT_LT(GameStartTime, stale);
+    EXPECT_EQ(Core.StartTick(), static_cast<int>(GameStartTime));
 }
 
 TEST(Scramble, OverlongKeywordsAndTitlesAreCutAndHighBytesStayInTheTable) {

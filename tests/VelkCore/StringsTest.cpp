@@ -248,8 +248,11 @@ TEST(Strings, PadsFitTheTextIntoAField) {
         {"abc", 3, '.', "abc", "abc"},
         {"", 2, '0', "00", "00"},
         {"ab", 0, '.', "", ""},
-        {"7", unsigned(-1), ' ', "7" + std::string(1022, ' '), std::string(1022, ' ') + "7"},
-        {big, 2000, '.', std::string(1023, 'b'), std::string(1023, 'b')},
+        // The field and the text together stay within 1023 characters.
+        {"7", unsigned(-1), ' ', "7" + std::string(1021, ' '), std::string(1021, ' ') + "7"},
+        {"abc", 2000, '.', "abc" + std::string(1017, '.'), std::string(1017, '.') + "abc"},
+        {std::string(1023, 'a'), 5, '.', "", ""},
+        {big, 2000, '.', "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.in.size() << " in " << c.n);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cave viewer: prints a 250 x 250 map and its summary line, draws a PNG,
-# and refuses bad arguments.
+# lists the hazard rows with --hazards, and refuses bad arguments.
 set -euo pipefail
 build=${1:?build directory}
 tool="$build/quellor-cavemap"
@@ -28,6 +28,29 @@ a=$("$tool" 3 2 --seed 4242 | md5sum)
 b=$("$tool" 3 2 --seed 4242 | md5sum)
 [[ "$a" == "$b" ]] || fail "path 3 with a seed is not repeatable"
 "$tool" 3 2 --seed 4242 | tail -n 1 | grep -q '^seed 4242 ' || fail "seed not used"
+# --hazards: the same map and summary, then one line per row, "row OFFSET
+# SPEED": the offset a whole number from 0 to 50 cells of 32 pixels, the
+# speed with 6 decimals, between 2 and the level's limit (path + 3 + level,
+# at most 10) either way, hazards flying both ways.
+for case in "1 1 5" "2 3 8" "1 7 10" "2 30 10"; do
+  read -r p l limit <<<"$case"
+  "$tool" "$p" "$l" --hazards >"$tmp/haz.txt"
+  [[ $(wc -l <"$tmp/haz.txt") -eq 501 ]] || fail "$p $l --hazards: $(wc -l <"$tmp/haz.txt") lines, expected 501"
+  cmp -s <(head -n 251 "$tmp/haz.txt") <("$tool" "$p" "$l") || fail "$p $l --hazards: map or summary differs"
+  tail -n 250 "$tmp/haz.txt" | awk -v limit="$limit" '
+    !/^row (0|[1-9][0-9]*) -?[0-9]+\.[0-9][0-9][0-9][0-9][0-9][0-9]$/ { print "bad line " NR ": " $0; bad = 1; next }
+    { s = $3 < 0 ? -$3 : $3 }
+    $2 > 1600 || s < 2 || s >= limit { print "out of range " NR ": " $0; bad = 1 }
+    $3 < 0 { left++ } $3 > 0 { right++ }
+    s > top { top = s }
+    END { if (!left || !right) { print "hazards fly one way only"; bad = 1 }
+          if (top < limit - 1) { print "fastest " top ", limit " limit; bad = 1 }
+          exit bad }' || fail "$p $l --hazards: rows"
+done
+# The rows are those play moves: the same build gives the same rows.
+[[ $("$tool" 3 4 --seed 99 --hazards | md5sum) == $("$tool" 3 4 --seed 99 --hazards | md5sum) ]] ||
+  fail "--hazards not repeatable"
+
 for args in "" "1" "4 1" "1 0" "1 x" "1 1 --seed 5" "1 1 --bogus" "3 1 --seed -1"; do
   set +e; "$tool" $args >/dev/null 2>&1; rc=$?; set -e
   [[ $rc -eq 2 ]] || fail "arguments '$args' gave exit $rc, expected 2"

@@ -12,7 +12,7 @@ WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK/shots}
 mkdir -p "$SHOTS"
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
 trap cleanup EXIT
 LAST=
 fail() {
@@ -20,7 +20,9 @@ fail() {
     [ -n "$LAST" ] && { echo "--- $LAST.out"; tail -25 "$WORK/$LAST.out"; echo "--- $LAST.err"; tail -10 "$WORK/$LAST.err"; }
     exit 1
 }
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
 source "$(dirname "$0")/lib/window.bash"
 

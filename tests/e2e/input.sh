@@ -10,9 +10,9 @@ set -euo pipefail
 build=$(cd "${1:?usage: input.sh BUILD_DIR}" && pwd)
 probe="$build/e2e_input_probe"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
 
 work=$(mktemp -d)
@@ -21,6 +21,7 @@ cleanup() {
   if [[ -n "$probe_pid" ]] && kill -0 "$probe_pid" 2>/dev/null; then
     kill "$probe_pid" 2>/dev/null || true
   fi
+  stop_x
   rm -rf "$work"
 }
 trap cleanup EXIT

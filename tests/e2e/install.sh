@@ -20,7 +20,7 @@ MANPAGE="$PREFIX/share/man/man6/tiny-quellor.6.gz"
 ICONS=()
 for s in 16 32 48 64 128 256; do ICONS+=("$PREFIX/share/icons/hicolor/${s}x${s}/apps/tiny-quellor.png"); done
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$WORK"/*.log; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done; exit 1; }
 
@@ -45,32 +45,31 @@ zcat "$MANPAGE" | grep -q "^\.TH TINY-QUELLOR 6" || fail "no manual page in sect
 echo "ok: installed folder, launcher, desktop entry, a ${size} icon of $colours colours and the smaller ones, metainfo, manual page"
 
 # ---- The installed game, started by the launcher from another directory ----
-if [ -n "${DISPLAY:-}" ]; then
-    (cd "$WORK" && exec "$LAUNCHER") >"$WORK/game.log" 2>&1 &
-    PID=$!
-    WID=
-    for _ in $(seq 1 300); do
-        WID=$(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null | head -1)
-        [ -n "$WID" ] && break
-        kill -0 "$PID" 2>/dev/null || fail "the installed game exited before opening its window"
-        sleep 0.05
-    done
-    [ -n "$WID" ] || fail "the installed game opened no window"
-    sleep 1.5  # let the loader read the data
-    xdotool windowfocus --sync "$WID" 2>/dev/null
-    xdotool keydown F4; sleep 0.2; xdotool keyup F4
-    for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-    kill -0 "$PID" 2>/dev/null && fail "the installed game did not quit on F4"
-    wait "$PID"; rc=$?; PID=
-    [ "$rc" -eq 0 ] || fail "the installed game exited with $rc"
-    grep -qi "error opening\|OMGERRORZ\|missing" "$WORK/game.log" && fail "the installed game missed its data"
-    [ -f "$GAME/Settings.sav" ] || fail "no Settings.sav beside the installed game"
-    grep -qx " *[0-9]*> Player files go to $GAME" "$WORK/game.log" || fail "the log does not say the files stay in $GAME"
-    ls "$WORK"/*.sav >/dev/null 2>&1 && fail "the game wrote its files into the current directory"
-    echo "ok: the launcher starts the installed game, which keeps its files in its own folder"
-else
-    touch "$GAME/Settings.sav"
-fi
+# On an X server of its own: the F4 pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
+(cd "$WORK" && exec "$LAUNCHER") >"$WORK/game.log" 2>&1 &
+PID=$!
+WID=
+for _ in $(seq 1 300); do
+    WID=$(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null | head -1)
+    [ -n "$WID" ] && break
+    kill -0 "$PID" 2>/dev/null || fail "the installed game exited before opening its window"
+    sleep 0.05
+done
+[ -n "$WID" ] || fail "the installed game opened no window"
+sleep 1.5  # let the loader read the data
+xdotool windowfocus --sync "$WID" 2>/dev/null
+xdotool keydown F4; sleep 0.2; xdotool keyup F4
+for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$PID" 2>/dev/null && fail "the installed game did not quit on F4"
+wait "$PID"; rc=$?; PID=
+[ "$rc" -eq 0 ] || fail "the installed game exited with $rc"
+grep -qi "error opening\|OMGERRORZ\|missing" "$WORK/game.log" && fail "the installed game missed its data"
+[ -f "$GAME/Settings.sav" ] || fail "no Settings.sav beside the installed game"
+grep -qx " *[0-9]*> Player files go to $GAME" "$WORK/game.log" || fail "the log does not say the files stay in $GAME"
+ls "$WORK"/*.sav >/dev/null 2>&1 && fail "the game wrote its files into the current directory"
+echo "ok: the launcher starts the installed game, which keeps its files in its own folder"
 
 # ---- Uninstall keeps the player's files ----
 touch "$GAME/Save_558_Tiny_Quellor.sav" "$GAME/Screenshot_558_2026-01-02_03-04-05.png"

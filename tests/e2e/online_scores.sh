@@ -15,6 +15,7 @@ SPID=
 cleanup() {
     [ -n "$PID" ] && kill "$PID" 2>/dev/null
     [ -n "$SPID" ] && kill "$SPID" 2>/dev/null && wait "$SPID" 2>/dev/null
+    declare -F stop_x >/dev/null && stop_x
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -23,7 +24,9 @@ fail() {
     for f in "$WORK/game.out" "$WORK/server.log"; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done
     exit 1
 }
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
 [ -x "$SERVER" ] || fail "no score server at $SERVER"
 
@@ -103,11 +106,7 @@ play_once() {
     hold z 0.15
 }
 # From the title row: Z opens the path list (Path B chosen), Up picks Path A.
-# Keys only count once the loader is done (its last step logs the last sound
-# effect), which on a busy machine can take well over the usual second.
-for _ in $(seq 1 600); do grep -q "Load SFX   : 18" "$WORK/game.out" && break; sleep 0.05; done
-grep -q "Load SFX   : 18" "$WORK/game.out" || fail "the loader did not end within 30 s"
-sleep 0.5
+wait_loaded "$WORK/game.out"
 hold z 0.15
 sleep 0.3
 hold Up 0.1

@@ -9,10 +9,12 @@ BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own: the game keeps its settings and scores beside the
@@ -28,7 +30,7 @@ hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --windo
 
 # The loader takes 70 updates; then on the title menu Z opens the path
 # list (Path B preselected), Up moves to Path A and Z starts it.
-sleep 2.5
+wait_loaded "$WORK/game.out"
 hold z 0.15
 sleep 0.3
 hold Up 0.1

@@ -11,10 +11,12 @@ BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; echo "work: $WORK"; exit 1; }
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own, so that the settings file is this run's.
@@ -34,7 +36,7 @@ click() {
 # Settings entry i of the settings file (32-bit little-endian integers).
 setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }
 
-sleep 2.5  # the loader's 70 updates
+wait_loaded "$WORK/game.out"
 
 # ---- Options by keys: Right focuses the options button, Z opens it ----
 key Right
@@ -58,11 +60,16 @@ shot options_sfx
 # ---- The redefinition screen: "Controller" is six rows further down ----
 for _ in 1 2 3 4 5 6; do key Down; done
 key z
-sleep 0.3
-shot redefine
-# The controller's body is grey 170 around (400, 483).
-read -r r g b < <(pixel redefine 400 500)
-[ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ] || fail "no controller body ($r $g $b)"
+# The controller's body is grey 170 around (400, 483). (A busy machine may
+# take a moment to show the screen.)
+body() { [ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ]; }
+for _ in $(seq 1 20); do
+    sleep 0.2
+    shot redefine
+    read -r r g b < <(pixel redefine 400 500)
+    body && break
+done
+body || fail "no controller body ($r $g $b)"
 echo "ok: redefinition screen shows the controller"
 
 # Left Shoulder (row 0, column 0) is selected: bind P to it.

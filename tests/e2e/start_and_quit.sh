@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real program under the test's X server: a clear refusal without a
-# display; with one, the 800 x 600 window centred, the loading screen, a
+# The real program: a clear refusal without a display; on an X server of
+# its own, the 800 x 600 window centred, the loading screen, a
 # loop that sleeps instead of spinning, and a clean exit (code 0 and the
 # closing banner) on F4 and on the window's close button.
 set -u
@@ -8,7 +8,7 @@ BUILD=${1:?usage: start_and_quit.sh BUILD_DIR}
 BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done; exit 1; }
 
@@ -19,7 +19,9 @@ rc=$?
 grep -q "cannot open a window" "$WORK/nodisplay.err" || fail "no reason given on stderr without a display"
 echo "ok: without a display: exit $rc, \"$(head -1 "$WORK/nodisplay.err")\""
 
-[ -n "${DISPLAY:-}" ] || fail "this test needs an X server (run it under xvfb-run)"
+# An X server of its own: keys pressed here cannot reach another run.
+source "$(dirname "$0")/lib/xserver.bash"
+start_x
 
 # Starts the game and waits for its 800 x 600 window; sets PID and WID.
 start_game() {

@@ -2,6 +2,8 @@
 // so render passes do nothing but count and fit the screen.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include <cstdlib>
 
 #include "CoreGlobals.h"
+#include "DrawnText.h"
 #include "FrameLog.h"
+#include "Images.h"
 #include "Input.h"
 #include "LogRecorder.h"
 #include "MyGame.h"
@@ -215,6 +219,120 @@ TEST_F(Loop, FrameLogNamesTheLoaderTheLevelBuildAndTheMode) {
     unsetenv("QUELLOR_FRAME_LOG");
     std::remove(path.c_str());
     rmdir(tmpl);
+}
+
+// "Loading..." stands centred 32 above the bottom through the whole loader,
+// fading as the steps advance.
+TEST_F(Loop, LoadingScreenSaysLoadingAndFades) {
+    LoadTestFont();
+    g.vscrWide = 800;
+    g.vscrHigh = 600;
+    rw2 = 400;  // records are centre-relative: an 800 x 600 window
+    rh2 = 300;
+    double lastAlpha = 256;
+    for (int step : {1, 6, 30, 69}) {
+        SCOPED_TRACE(step);
+        ASys.DrawTo = 0;
+        g.LoadTo = step;
+        g.LoadingScreen();
+        const DrawnText* found = nullptr;
+        std::vector<DrawnText> texts = TextsDrawn();
+        for (const DrawnText& t : texts)
+            if (t.text == "Loading...") found = &t;
+        ASSERT_NE(found, nullptr);
+        // Centre-relative: 600 - 32 is 268 below the centre line.
+        EXPECT_DOUBLE_EQ(found->y, 268);
+        EXPECT_LT(found->x, 0) << "centred on the middle, so it starts left of it";
+        EXPECT_LE(found->alpha, lastAlpha);
+        lastAlpha = found->alpha;
+    }
+    EXPECT_LT(lastAlpha, 255);
+    LeaveQuietly();
+    g.LoadTo = 0;
+}
+
+// The player's settings reach the framework on every pass: the volumes as
+// fractions (0..10 -> 0..1) and the overscan as the renderer's margin (/50).
+TEST_F(Loop, SettingsReachTheFrameworkOnEveryPass) {
+    struct { int sfx, music, overscan; float sfxVol, musicVol, margin; } cases[] = {
+        {7, 7, 0, 0.7f, 0.7f, 0}, {0, 10, 5, 0, 1, 0.1f}, {10, 0, 10, 1, 0, 0.2f},
+    };
+    const int saved[3] = {g.Settings[0], g.Settings[1], g.Settings[20]};
+    for (auto& c : cases) {
+        g.Settings[0] = c.sfx;
+        g.Settings[1] = c.music;
+        g.Settings[20] = c.overscan;
+        NowMs += 1;
+        g.KeepAlive();
+        EXPECT_FLOAT_EQ(g.SFXVol, c.sfxVol) << c.sfx;
+        EXPECT_FLOAT_EQ(g.MusicVol, c.musicVol) << c.music;
+        EXPECT_FLOAT_EQ(g.OverscanAmount, c.margin) << c.overscan;
+    }
+    g.Settings[0] = saved[0];
+    g.Settings[1] = saved[1];
+    g.Settings[20] = saved[2];
+    g.OverscanAmount = 0;
+}
+
+// The loader against the game's real data: at each step the asset the game
+// relies on lands in its slot, with its cell size, and the sounds are
+// loaded by their numbers (read back from the log the loader writes).
+std::vector<int> LoaderSounds;
+void RecordLoaderSound(int slot, float) { LoaderSounds.push_back(slot); }
+
+TEST_F(Loop, LoaderFillsEachSlotWithItsAssetAtItsStep) {
+    struct Asset {
+        int step, slot;
+        const char* log;     // the loader's line naming it
+        const char* loaded;  // what the image code says it read ("" for sounds)
+    };
+    const Asset table[] = {
+        {1, 51, "Load Font  : entplain", "Loaded Spritesheet of 96 x 32x32 sprites"},
+        {2, 60, "Load Image : VelkLogo", "Loaded Spritesheet of 625 x 32x32 sprites"},
+        {3, 95, "Load SFX   : 95", ""},
+        {43, 50, "Load Image : icons", "x 64x64 sprites"},
+        {44, 55, "Load Image : particles", "x 32x32 sprites"},
+        {45, 1, "Load SFX   : 1", ""},
+        {46, 52, "Load Image : options", "x 32x32 sprites"},
+        {47, 99, "Load SFX   : 99", ""},
+        {48, 98, "Load SFX   : 98", ""},
+        {49, 53, "Load Image : menu", "Loaded 504x504 Image"},
+        {50, 54, "Load Image : logo", "Loaded 1024x1024 Image"},
+        {60, 0, "Load Image : gfx", "x 32x32 sprites"},
+        {61, 10, "Load SFX   : 10", ""}, {62, 11, "Load SFX   : 11", ""}, {63, 12, "Load SFX   : 12", ""},
+        {64, 13, "Load SFX   : 13", ""}, {65, 14, "Load SFX   : 14", ""}, {66, 15, "Load SFX   : 15", ""},
+        {67, 16, "Load SFX   : 16", ""}, {68, 17, "Load SFX   : 17", ""}, {69, 18, "Load SFX   : 18", ""},
+    };
+    char savedHome[sizeof g.home];
+    std::memcpy(savedHome, g.home, sizeof savedHome);
+    std::strcpy(g.home, QUELLOR_BUILD_DIR);
+    g.GameNum = 558;
+    for (int slot : {0, 50, 51, 52, 53, 54, 55, 60}) ASys.iFrames[slot] = -1;
+    std::map<int, std::string> logs;
+    LoaderSounds.clear();
+    SoundAsked = RecordLoaderSound;
+    g.LoadTo = 1;
+    while (g.LoadTo > 0 && logs.size() < 200) {
+        const int step = g.LoadTo;
+        StartLog();
+        g.Update();
+        logs[step] = TakeLog();
+    }
+    SoundAsked = nullptr;
+    for (const Asset& a : table) {
+        SCOPED_TRACE(a.log);
+        EXPECT_NE(logs[a.step].find(a.log), std::string::npos) << "step " << a.step << ": " << logs[a.step];
+        if (a.loaded[0]) {
+            EXPECT_NE(logs[a.step].find(a.loaded), std::string::npos) << logs[a.step];
+            EXPECT_GT(ASys.iFrames[a.slot], 0) << "slot " << a.slot;
+        }
+    }
+    // The start-up jingle plays at step 4; the platform backdrop is made in
+    // the 1024 scratch slot at steps 51 and 52.
+    EXPECT_EQ(LoaderSounds, std::vector<int>{95});
+    EXPECT_EQ(iSize[56], 1024);
+    for (int slot : {0, 50, 51, 52, 53, 54, 55, 60}) ASys.iFrames[slot] = -1;
+    std::memcpy(g.home, savedHome, sizeof savedHome);
 }
 
 TEST(Home, IsTheProgramPathUpToItsLastSeparator) {

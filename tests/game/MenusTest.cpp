@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "CoreGlobals.h"
 #include "InputFixture.h"
 #include "MyGame.h"
 
@@ -67,6 +68,44 @@ TEST_F(Menus, TitleRowFocusWrapsUnevenly) {
         Tick({c.key});  // held: no second step
         EXPECT_EQ(ThisGame.MenuSel, c.to);
     }
+}
+
+// The menus' sounds, recorded through the sound hook: 99 when the focus
+// moves, 98 when a choice is taken, once per press.
+std::vector<int> Asked;
+void RecordSound(int slot, float) { Asked.push_back(slot); }
+
+TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
+    struct Case {
+        const char* what;
+        int key;
+        std::vector<int> sounds;
+    } cases[] = {
+        {"focus right", kRight, {99}},
+        {"focus left", kLeft, {99}},
+        {"start opens the path list", kZ, {98}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Asked.clear();
+        SoundAsked = RecordSound;
+        for (int i = 0; i < 8; ++i) Tick({c.key});  // held about 130 ms
+        Tick({});
+        SoundAsked = nullptr;
+        EXPECT_EQ(Asked, c.sounds) << c.what;
+    }
+    // In the path list: Down moves (99), Z starts the path (98).
+    SetUp();
+    OpenList();
+    Asked.clear();
+    SoundAsked = RecordSound;
+    for (int i = 0; i < 8; ++i) Tick({kDown});
+    Tick({});
+    for (int i = 0; i < 8; ++i) Tick({kZ});
+    SoundAsked = nullptr;
+    EXPECT_EQ(Asked, (std::vector<int>{99, 98}));
+    ThisGame.GameMode = 0;
+    ThisGame.MenuState = 0;
 }
 
 TEST_F(Menus, TitleRowActivationByKeys) {

@@ -374,6 +374,59 @@ TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     EXPECT_EQ(ThisGame.RedefState, 2);  // pressed again, it does
 }
 
+// A name typed as a person types it: every input held for about 130 ms
+// (8 updates) and let go for about 100 ms, from the "Online Name" row and
+// back. The input that opens name entry is still held when it opens, and
+// must be let go before it acts there: Return would close it at once and
+// Button 1 would skip the first box.
+TEST_F(Options, NameEnteredWithHeldKeysOrAControllerReachesTheSettings) {
+    struct Input {
+        int key, padButton;  // one of the two; -1 for none
+    };
+    struct Case {
+        const char* how;
+        Input open, up, next, leave;
+    } cases[] = {
+        {"Return, keys", {kReturn, -1}, {kUp, -1}, {kZ, -1}, {kReturn, -1}},
+        {"Z, keys", {kZ, -1}, {kUp, -1}, {kZ, -1}, {kEscape, -1}},
+        // Pad: Button 1 (0), d-pad up (10), Button 3 (2) to finish.
+        {"controller", {-1, 0}, {-1, 10}, {-1, 0}, {-1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        TearDown();
+        SetUp();
+        ThisGame.MixJoy = 1;
+        PlugEngaged(0);
+        auto hold = [](Input in) {
+            for (int i = 0; i < 8; ++i) {
+                if (in.padButton >= 0) Plug(0, {}, {in.padButton});
+                Tick(in.key >= 0 ? std::initializer_list<int>{in.key} : std::initializer_list<int>{});
+            }
+            Plug(0);
+            for (int i = 0; i < 6; ++i) Tick({});
+        };
+        CursorTo(kNameRow);
+        hold(c.open);
+        ASSERT_EQ(ThisGame.Overlay, 4) << "name entry stays open";
+        EXPECT_EQ(ThisGame.NameCursor, 0) << "still on the first box";
+        hold(c.up);    // "z" in the first box
+        hold(c.next);  // on to the second, which takes the "z"
+        hold(c.up);    // "y" there
+        EXPECT_EQ(ThisGame.NameCursor, 1);
+        hold(c.leave);
+        EXPECT_EQ(ThisGame.Overlay, 1) << "back in the options, which the held input did not leave";
+        EXPECT_EQ(ThisGame.ShowName(), "zy          ");
+        hold(c.leave.padButton == 2 ? Input{-1, 6} : Input{kEscape, -1});  // leave the options: saves
+        EXPECT_EQ(ThisGame.Overlay, 0);
+        for (int i = 0; i < 6; ++i) ThisGame.PlayerName[i] = 0;
+        ThisGame.Load();
+        EXPECT_EQ(ThisGame.ShowName(), "zy          ");
+        Feed.pad[0] = InputPad{};
+        ThisGame.MixJoy = 0;
+    }
+}
+
 TEST_F(Options, NameRowShowsTheNameAndCornersAreMarked) {
     LoadTestFont();
     Tick({});

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "CoreGlobals.h"
 #include "MyGame.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -331,6 +333,163 @@ TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     EXPECT_EQ(G.PlayerX, 100);
     EXPECT_EQ(G.Score, 250);
     EXPECT_EQ(G.ItemGot[6], 0);
+}
+
+// Which effects each event of play asks for, in order, recorded through the
+// sound hook: touching an item sounds 1, then a gem 10 or the exit 11; any of
+// 13 to 17 for a hurt (kHurt here).
+std::vector<int> Asked;
+void RecordSound(int slot, float) { Asked.push_back(slot); }
+constexpr int kHurt = -1;
+
+TEST_F(PlayTest, EachEventPlaysItsSound) {
+    struct Case {
+        const char* event;
+        void (*set)();
+        bool (*done)();
+        std::vector<int> sounds;
+    } cases[] = {
+        {"pickup", [] { G.Map[100][102][2] = 1; }, [] { return G.Map[100][102][2] == 0; }, {1}},
+        {"gem", [] { G.Map[100][102][1] = 3; }, [] { return G.ItemGot[3] != 0; }, {1, 10}},
+        {"fifth gem: extra life",
+         [] {
+             for (int k = 1; k <= 4; k++) G.ItemGot[k] = 1;
+             G.Map[100][102][1] = 5;
+         },
+         [] { return G.ItemGot[5] != 0; }, {1, 10, 18}},
+        {"exit", [] { G.Map[100][102][1] = 6; }, [] { return G.LevelDone > 0; }, {1, 11}},
+        {"hurt", [] { G.Map[101][0][8] = 3264; }, [] { return G.Lives < 3; }, {kHurt}},
+        {"last life: game over",
+         [] {
+             G.Lives = 0;
+             G.Map[101][0][8] = 3264;
+         },
+         [] { return G.EndState != 0; }, {kHurt, 12}},
+        {"back to the menu after the game",
+         [] {
+             G.Lives = 0;
+             G.Map[101][0][8] = 3264;
+         },
+         [] { return G.GameMode == 0; }, {kHurt, 12, 95}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        TearDown();
+        SetUp();
+        Open(100, 95, 110);
+        Open(101, 95, 110);  // a hazard row just below
+        G.Map[101][0][9] = 0;
+        for (int k = 1; k <= 6; k++) G.ItemGot[k] = 0;
+        G.BonusLifeGiven = 0;
+        c.set();
+        Place(100, 100);
+        Hold(kRight);
+        Asked.clear();
+        SoundAsked = RecordSound;
+        for (int guard = 0; !c.done() && guard < 600; guard++) {
+            if (G.PlayerX >= 102) Release();  // stand on the item's cell
+            G.LoopTarget();
+        }
+        SoundAsked = nullptr;
+        Release();
+        EXPECT_TRUE(c.done());
+        ASSERT_EQ(Asked.size(), c.sounds.size()) << testing::PrintToString(Asked);
+        for (size_t i = 0; i < Asked.size(); i++) {
+            if (c.sounds[i] == kHurt) {
+                EXPECT_GE(Asked[i], 13) << i;
+                EXPECT_LE(Asked[i], 17) << i;
+            } else {
+                EXPECT_EQ(Asked[i], c.sounds[i]) << i;
+            }
+        }
+    }
+}
+
+// Image records of the sprite sheet (slot 0) with this frame in the last
+// update's list.
+std::vector<const double*> SpriteRecords(int frame) {
+    std::vector<const double*> out;
+    for (int i = 0; i < ASys.DrawTo; i++) {
+        const double* r = &ASys.Draw[i * 30];
+        if (r[0] == 11 && r[28] == 0 && r[29] == frame) out.push_back(r);
+    }
+    return out;
+}
+
+// A hazard hits within half a cell of the player's centre, not at half a
+// cell; it is drawn mirrored when it flies left.
+TEST_F(PlayTest, HazardHitBoxEdgesAndFacing) {
+    struct Case {
+        float dx, speed;
+        bool hit;
+    } cases[] = {
+        {15.5f, 0, true}, {16, 0, false}, {-15.5f, 0, true}, {-16, 0, false},
+        {0, 0.001f, true}, {40, -0.001f, false},
+    };
+    const int saved = ASys.iFrames[0];
+    ASys.iFrames[0] = 25;  // the sheet is loaded: frames are recorded
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dx " << c.dx << " speed " << c.speed);
+        TearDown();
+        SetUp();
+        Open(99, 95, 105);
+        Place(100, 99);
+        // Hazards stand at column offset + 50 k cells: put one at dx from
+        // the player's centre (x 3200), less the step it takes this update.
+        float offset = c.dx - c.speed;
+        if (offset < 0) offset += 1600;
+        G.Map[99][0][8] = offset;
+        G.Map[99][0][9] = c.speed;
+        ASys.DrawTo = 0;
+        G.DoGame();
+        EXPECT_EQ(G.Lives, c.hit ? 2 : 3);
+        std::vector<const double*> hazards = SpriteRecords(13);
+        ASSERT_FALSE(hazards.empty());
+        for (const double* r : hazards) {
+            if (c.speed < 0) EXPECT_LT(r[21], 0) << "flying left: mirrored";
+            else EXPECT_GT(r[21], 0);
+        }
+    }
+    ASys.iFrames[0] = saved;
+}
+
+// While hurt the player flashes (frame 17 over the sprite); once the last
+// life is gone the player is not drawn at all.
+TEST_F(PlayTest, HurtFlashesAndTheDeadPlayerIsHidden) {
+    const int saved = ASys.iFrames[0];
+    ASys.iFrames[0] = 25;
+    Open(100, 95, 105);
+    Place(100, 100);
+    // Sprites at the player's place (the score line's glyphs, drawn from
+    // the same slot while no font is loaded, stand elsewhere).
+    auto atPlayer = [](const std::vector<const double*>& records) {
+        int n = 0;
+        for (const double* r : records)
+            n += std::fabs(r[1] - (G.PlayerScreenX - rw2)) < 1 && std::fabs(r[2] - (G.PlayerScreenY - rh2)) < 1;
+        return n;
+    };
+    auto playerDrawn = [&] {
+        int n = 0;
+        for (int f = 0; f <= 11; f++) n += atPlayer(SpriteRecords(f));
+        return n;
+    };
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 1);
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0) << "no flash unhurt";
+    G.HurtTime = 60;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 1);
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 1) << "flash while hurt";
+    G.HurtTime = 0;
+    G.Lives = -1;
+    G.DeathTime = 1;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    EXPECT_EQ(playerDrawn(), 0) << "dead: hidden";
+    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0);
+    ASys.iFrames[0] = saved;
 }
 
 TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InputFixture.h"
+#include "Render.h"
 #include "MyGame.h"
 
 namespace {
@@ -57,6 +58,26 @@ TEST_F(Scoreboards, ShowName) {
     // Bits outside the two 6-bit fields do not count as characters.
     ThisGame.PlayerName[3] = 64 | 128 << 8;
     EXPECT_EQ(ThisGame.ShowName(), "Enter Your Name");
+}
+
+// Name entry stands over the level background like the other overlays:
+// the scrolling platform picture (slot 56), twice, before the boxes.
+TEST_F(Scoreboards, NameEntryDrawsThePlatformBackground) {
+    const int saved = ASys.iFrames[56];
+    ASys.iFrames[56] = 1;
+    ASys.DrawTo = 0;
+    NameTick({});
+    int backgrounds = 0, firstBox = -1;
+    for (int i = 0; i < ASys.DrawTo; ++i) {
+        const double* r = &ASys.Draw[i * 30];
+        if (r[0] == 11 && r[28] == 56) {
+            ++backgrounds;
+            EXPECT_EQ(firstBox, -1) << "the background is drawn behind the boxes";
+        }
+        if (r[0] == 1 && firstBox < 0) firstBox = i;
+    }
+    EXPECT_EQ(backgrounds, 2);
+    ASys.iFrames[56] = saved;
 }
 
 TEST_F(Scoreboards, HeldWheelRepeatTiming) {

@@ -3,6 +3,7 @@
 // each opens its own device).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -268,9 +269,12 @@ TEST(Effects, ReloadingAPlayingSlotStopsItFirst) {
     ASys.GetWAV(9, (dir + "/long.wav").c_str());
     SleepMs(100);
     ASys.PlayWAV(9, 1, 1, 0, 1);  // looping
+    const auto played = std::chrono::steady_clock::now();
     SleepMs(200);
     StartLog();
     ASys.GetWAV(9, (dir + "/long.wav").c_str());
+    // How long it really played: on a busy machine the sleep runs long.
+    const double heardFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count();
     std::string log = TakeLog();
     EXPECT_NE(log.find("Freeing Buffer 1"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
@@ -283,7 +287,9 @@ TEST(Effects, ReloadingAPlayingSlotStopsItFirst) {
     std::vector<int16_t> s = ReadCapture(capture);
     long on = FirstLoud(s, 1000), off = LastLoud(s, 1000);
     ASSERT_GE(on, 0);
-    EXPECT_NEAR((off - on) / double(OutRate), 0.2, 0.06) << "the loop ended at the reload";
+    // The loop ends at the reload; without the stop it would have sounded
+    // through the 0.3 s that follow as well.
+    EXPECT_NEAR((off - on) / double(OutRate), heardFor, 0.06) << "the loop ended at the reload";
 }
 
 // ---- Bad files: a log line, a slot that stays active, and silence ----

@@ -85,7 +85,9 @@ TEST(HttpClient, RefusedConnectionGivesEmptyPayloadAndSaysSo) {
     std::string out = TakeLog();
     EXPECT_LT(SecondsSince(t), 3.5);
     EXPECT_EQ(ASys.URLGrabbed, "");
-    EXPECT_NE(out.find("-=Unable to Connect=-"), std::string::npos) << out;
+    // One line between blank ones: the text ends with a single newline.
+    EXPECT_NE(out.find("\n-=Unable to Connect=-\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("-=Unable to Connect=-\n\n"), std::string::npos) << out;
 }
 
 TEST(HttpClient, OldExchangeConnectsBlockingAndSaysSoWhenItCannot) {
@@ -256,7 +258,7 @@ TEST(HttpClientInBackground, EveryWayAnExchangeEndsIsReportedToTheCaller) {
          },
          "P", "> HTTP reply took too long\n", 1000},
         {"a refused connection", false,
-         [](LoopbackServer&) { return "127.0.0.1:" + std::to_string(FreePort()); }, "", "\n-=Unable to Connect=-\n\n"},
+         [](LoopbackServer&) { return "127.0.0.1:" + std::to_string(FreePort()); }, "", "\n-=Unable to Connect=-\n"},
         // The whole 10 s for the lookup: a slow resolver must not pass for a
         // name that is found late.
         {"a name that does not resolve", false, [](LoopbackServer&) { return std::string("quellor-scores.invalid"); },

@@ -326,6 +326,26 @@ TEST_F(RenderPass, PixelsChangedBetweenPassesAreShownAtOnce) {
     Near(At(400, 300), kRed, 2, "after a new context");
 }
 
+// A window shape that cannot be made (GLFW refuses a 0 x 0 window) must not
+// leave the game without a window, which it could then neither draw in nor
+// be quit from: it gets the plain 800 x 600 window instead.
+TEST_F(RenderPass, SetWindowFallsBackToAPlainWindowWhenItCannotMakeOne) {
+    isFullscreen = 0;
+    testing::internal::CaptureStderr();
+    Core.SetWindow(0, 0);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    glfwGetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    Frame([] {
+        Core.SetCol(255, 0, 0);
+        Core.Rect(400, 300, 100, 100);
+    });
+    Near(At(400, 300), kRed, 0, "centre");
+}
+
 TEST_F(RenderPass, ABatchEndsOnceItHasPassed50000) {
     // 1388 ovals make 49,968; the 1389th still joins (50,004); the next opens a new batch.
     for (int ovals : {1389, 1390}) {

@@ -1,4 +1,4 @@
-// quellor-cavemap PATH LEVEL [--seed S] [--png FILE]
+// quellor-cavemap PATH LEVEL [--seed S] [--png FILE] [--hazards]
 //
 // Builds the cave of a path and level with the game's own generator (all
 // eight build steps, no window, no drawing) and prints it as 250 lines of
@@ -6,6 +6,9 @@
 //   # rock   = ledge   . empty   1-5 gems   6 exit   * pickup
 // followed by "seed S maxdist M reached R hue H". Path 3 ("Random") uses the
 // clock unless --seed gives the seed to replay. --png writes a picture.
+// --hazards adds 250 lines "row OFFSET SPEED", rows 0 to 249 in order: the
+// hazard row's starting offset in pixels (a whole number) and its speed in
+// pixels per 60 Hz frame, 6 decimals, negative for hazards flying left.
 #include <lodepng.h>
 
 #include <cmath>
@@ -20,7 +23,7 @@ namespace {
 
 void Usage() {
     std::fprintf(stderr,
-                 "usage: quellor-cavemap PATH LEVEL [--seed S] [--png FILE]\n"
+                 "usage: quellor-cavemap PATH LEVEL [--seed S] [--png FILE] [--hazards]\n"
                  "  PATH 1 (Path A), 2 (Path B) or 3 (Random); LEVEL 1 or more;\n"
                  "  --seed only with path 3.\n");
 }
@@ -140,7 +143,7 @@ bool WritePng(const char* file, MyGame& g) {
 
 int main(int argc, char** argv) {
     int path = 0, level = 0, seed = 0;
-    bool haveSeed = false;
+    bool haveSeed = false, hazards = false;
     const char* png = nullptr;
     if (argc < 3 || !ParseInt(argv[1], 1, 3, &path) || !ParseInt(argv[2], 1, 100000, &level)) {
         Usage();
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc && ParseInt(argv[i + 1], 0, 2000000000, &seed)) {
             haveSeed = true;
             i++;
+        } else if (!std::strcmp(argv[i], "--hazards")) {
+            hazards = true;
         } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
             png = argv[++i];
         } else {
@@ -187,6 +192,9 @@ int main(int argc, char** argv) {
     }
     std::printf("seed %d maxdist %d reached %d hue %.3f\n", g.LevelSeed, static_cast<int>(g.MaxDist), reached,
                 g.BgHue);
+    if (hazards)
+        for (int y = 0; y < 250; y++)
+            std::printf("row %d %.6f\n", static_cast<int>(g.Map[y][0][8]), static_cast<double>(g.Map[y][0][9]));
     if (png && !WritePng(png, g)) return 1;
     return 0;
 }

@@ -34,3 +34,16 @@ pixel() {
 count() {
     /usr/bin/convert "$SHOTS/$1.png" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
+
+# Waits (up to 30 s: a busy machine runs the 70 loader updates slowly) until
+# the game's log FILE shows the loader's last step, then half a second for
+# the title menu to take over. A fixed sleep lets the first key of a script
+# fall into the loader on a loaded machine.
+wait_loaded() {
+    for _ in $(seq 1 600); do
+        grep -q "Load SFX   : 18" "$1" 2>/dev/null && { sleep 0.5; return 0; }
+        kill -0 "$PID" 2>/dev/null || fail "the game ended while loading"
+        sleep 0.05
+    done
+    fail "the loader did not finish"
+}
