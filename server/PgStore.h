@@ -34,6 +34,8 @@ public:
                       std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) override;
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
     bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) override;
+    bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) override;
+    bool Recent(int limit, std::vector<ScoreRow>& rows) override;
     long long CountRows() override;
     long long CountPlayers() override;
     void Close() override;

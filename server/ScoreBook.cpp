@@ -65,6 +65,7 @@ void ScoreBook::Apply(const ScoreRecord& rec, long long reached, long long now) 
         }
         row.best = rec.best[b];
         row.reached = reached;
+        row.bestAt = now;
         size_t pos = 0;
         while (pos < rank.size() && (rank[pos].best > row.best ||
                                      (rank[pos].best == row.best && rank[pos].reached < row.reached)))

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -27,8 +28,6 @@ std::string LogSafe(const std::string& s) {
     return out;
 }
 
-const char* kPathNames[kBoards + 1] = {"", "Path A", "Path B", "Random"};
-
 }  // namespace
 
 bool RateLimiter::Allow(const std::string& address, double now) {
@@ -47,21 +46,6 @@ bool RateLimiter::Allow(const std::string& address, double now) {
     if (b.tokens < 1) return false;
     b.tokens -= 1;
     return true;
-}
-
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 bool SplitQuery(const std::string& target, std::unordered_map<std::string, std::string>& params) {
@@ -124,6 +108,8 @@ bool ScoreServer::Start(const ServerOptions& opts) {
         error = "cannot open database " + LoggableWhere(opts.db) + ": " + book.error;
         return false;
     }
+    std::string web = opts.web.empty() ? DefaultWebDir() : opts.web;
+    if (!assets.Load(web)) Log("the pages go without their pictures and styles: %s", assets.error.c_str());
     int threads = opts.threads > 0 ? opts.threads : 64;
     http.new_task_queue = [threads] { return new httplib::ThreadPool((size_t)threads); };
     // The library would also set SO_REUSEPORT, letting a second server start
@@ -159,7 +145,7 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("ok\n", "text/plain");
     });
-    http.Get("/", [this](const httplib::Request& req, httplib::Response& res) { HandlePage(req, res); });
+    http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { HandleWeb(req, res); });
     http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
         Log("%s %d %s %s", req.remote_addr.c_str(), res.status, req.method.c_str(),
             LogSafe(req.target).c_str());
@@ -231,31 +217,16 @@ void ScoreServer::HandleScores(const httplib::Request& req, httplib::Response& r
     res.set_content(std::string(kDataMarker) + payload + kEndMarker, "text/plain");
 }
 
-void ScoreServer::HandlePage(const httplib::Request&, httplib::Response& res) {
-    auto boards = book.Current();
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        "<title>Tiny Quellor online scores</title>"
-        "<style>body{font-family:sans-serif;background:#123;color:#eee;margin:2em}"
-        "section{display:inline-block;vertical-align:top;margin-right:3em}"
-        "td{padding:0 .6em}td.score{text-align:right}</style></head><body>\n"
-        "<h1>Tiny Quellor online scores</h1>\n";
-    for (int b = 1; b <= kBoards; ++b) {
-        html += "<section id=\"board-" + std::to_string(b) + "\"><h2>" + kPathNames[b] + "</h2>";
-        if (!boards || boards->top[b].empty()) {
-            html += "<p class=\"empty\">No scores yet</p></section>\n";
-            continue;
-        }
-        html += "<table>";
-        int place = 1;
-        for (const ScoreRow& r : boards->top[b]) {
-            std::string name = r.name;
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            html += "<tr><td>" + std::to_string(place++) + "</td><td class=\"name\">" + HtmlEscape(name) +
-                    "</td><td class=\"score\">" + std::to_string(r.best) + "</td></tr>";
-        }
-        html += "</table></section>\n";
+void ScoreServer::HandleWeb(const httplib::Request& req, httplib::Response& res) {
+    WebRequest web = WebRequest::Parse(req.method, req.target);
+    for (const auto& h : req.headers) {
+        std::string name = h.first;
+        for (char& c : name) c = (char)std::tolower((unsigned char)c);
+        std::string& value = web.headers[name];
+        value += (value.empty() ? "" : ", ") + h.second;
     }
-    html += "</body></html>\n";
-    res.set_content(html, "text/html; charset=utf-8");
+    WebReply reply = ServeWeb(web, book, assets);
+    res.status = reply.status;
+    for (const auto& h : reply.headers) res.set_header(h.first, h.second);
+    if (reply.status != 304) res.set_content(reply.body, reply.contentType);
 }

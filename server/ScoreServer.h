@@ -1,6 +1,6 @@
 // The score server: "GET /Scores.php?Game=0558&Score=..." stores a game's
-// record and answers with the online top five of every path; "GET /" shows
-// the top ten of each path as a page.
+// record and answers with the online top five of every path; every other
+// GET goes to the public pages and the JSON API (Web.h).
 #pragma once
 
 #include <httplib.h>
@@ -11,9 +11,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "Html.h"
 #include "Record.h"
 #include "ScoreBook.h"
 #include "Scramble.h"
+#include "Web.h"
 
 // Submissions per address: a bucket of `burst` tokens refilled at `rate`
 // per second. A rate of 0 turns the limit off (load tests from one address).
@@ -42,6 +44,7 @@ public:
     double burst = 20;
     int threads = 64;  // each open connection holds a worker
     bool fullSync = true;
+    std::string web;  // the pages' pictures and styles; empty: quellor-web beside the executable
     FILE* log = stdout;
 };
 
@@ -65,6 +68,7 @@ public:
     ScoreBook book;
     RateLimiter limiter;
     HttpServer http;
+    WebAssets assets;
     int port = 0;
     std::string error;
 
@@ -82,11 +86,9 @@ private:
     std::atomic<bool> runFinished_{false};
     void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why);
     void HandleScores(const httplib::Request& req, httplib::Response& res);
-    void HandlePage(const httplib::Request& req, httplib::Response& res);
+    void HandleWeb(const httplib::Request& req, httplib::Response& res);
 };
 
-// The page's text, escaped for HTML.
-std::string HtmlEscape(const std::string& text);
 // Everything after "?" of a target split on "&" into name and raw value;
 // false when a name repeats.
 bool SplitQuery(const std::string& target, std::unordered_map<std::string, std::string>& params);

@@ -35,12 +35,16 @@ public:
     // A full scan of the board: the server asks once at start and keeps the
     // ranking itself.
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
+    bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) override;
+    bool Recent(int limit, std::vector<ScoreRow>& rows) override;
     long long CountRows() override;
     long long CountPlayers() override;
     void Close() override;
 
 private:
     sqlite3* checkpointDb_ = nullptr;
+    sqlite3* readDb_ = nullptr;  // the pages' reads, one at a time
+    std::mutex readMu_;
     std::thread checkpointer_;
     std::mutex checkpointMu_;
     std::condition_variable checkpointWake_;

@@ -1,10 +1,11 @@
 // quellor-scores [--listen HOST:PORT] [--db FILE|URL] [--rate N] [--burst N]
-//                [--threads N] [--sync full|normal]
+//                [--threads N] [--sync full|normal] [--web DIR]
 // quellor-scores --db FILE|URL --count   print players and rows stored
 //
 // --db takes a SQLite file (the default, scores.db) or a PostgreSQL URL,
 // postgresql://user[:password]@host[:port]/dbname, for several servers over
-// one database.
+// one database. --web names the folder of the pages' pictures and styles
+// (quellor-web beside the executable unless given).
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <signal.h>
 
@@ -25,7 +26,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: quellor-scores [--listen HOST:PORT] [--db FILE|postgresql://USER@HOST:PORT/DB]"
                  " [--rate PER_SECOND]"
-                 " [--burst N] [--threads N] [--sync full|normal]\n"
+                 " [--burst N] [--threads N] [--sync full|normal] [--web DIR]\n"
                  "       quellor-scores --sample N [--seed S]\n"
                  "       quellor-scores --db FILE|URL --count\n");
 }
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             opts.fullSync = std::strcmp(value, "full") == 0;
+        } else if (arg == "--web") {
+            opts.web = value;
         } else if (arg == "--threads") {
             opts.threads = std::atoi(value);
         } else if (arg == "--sample") {
