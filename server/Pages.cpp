@@ -25,6 +25,7 @@ const char kStyle[] =
     ".sr{position:absolute;width:1px;height:1px;margin:-1px;overflow:hidden;clip:rect(0 0 0 0);"
     "white-space:nowrap;border:0}"
     ".boards{display:grid;grid-template-columns:repeat(auto-fit,minmax(min(100%,20rem),1fr));gap:1rem}"
+    "section.single{max-width:52rem}"
     "section{background:var(--pal-d);border:2px solid var(--pal-h);padding:.75rem;margin:0 0 1rem;min-width:0}"
     "table{width:100%;border-collapse:collapse}"
     "th,td{padding:.2rem .4rem;text-align:left;vertical-align:top;overflow-wrap:anywhere}"
@@ -42,6 +43,7 @@ std::string Head(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
            "<title>" + HtmlEscape(title) + "</title>"
+           "<link rel=\"icon\" type=\"image/png\" href=\"/static/gem-1.png\">"
            "<link rel=\"stylesheet\" href=\"/static/palette.css\">"
            "<link rel=\"stylesheet\" href=\"/static/glyphs.css\">"
            "<style>" + kStyle + "</style></head><body>\n";
@@ -162,7 +164,7 @@ WebReply BoardPage(const WebRequest& req, int board, ScoreBook& book) {
 
     std::string html = Head(title + ": Tiny Quellor online scores") + "<header><h1>" +
                        PixelText("Tiny Quellor", 3) + "<span class=\"sub\">Online scores</span></h1>"
-                       "<p><a href=\"/\">All paths</a></p></header>\n<main>\n<section id=\"board-" + id +
+                       "<p><a href=\"/\">All paths</a></p></header>\n<main>\n<section class=\"single\" id=\"board-" + id +
                        "\" aria-labelledby=\"title\"><h2 id=\"title\">" + Gem(board) + PixelText(title, 2) + "</h2>";
     html += "<p class=\"note\">" + std::to_string(total) + " player" + (total == 1 ? "" : "s") + ", " +
             (page <= pages ? "page " + std::to_string(page) + " of " + std::to_string(pages)

@@ -52,8 +52,8 @@ const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
 // update, so "reached" moves only together with a raised best.
 const char kUpsert[] =
     "INSERT INTO scores AS s (identity, board, name, best, latest, reached, updated, best_at)"
-    " SELECT u.identity, u.board, u.name, u.best, u.latest, nextval('scores_reached'), $6,"
-    "  CASE WHEN u.best > 0 THEN $6 ELSE 0 END"
+    " SELECT u.identity, u.board, u.name, u.best, u.latest, nextval('scores_reached'), $6::bigint,"
+    "  CASE WHEN u.best > 0 THEN $6::bigint ELSE 0 END"
     " FROM unnest($1::text[], $2::integer[], $3::text[], $4::bigint[], $5::bigint[])"
     "  AS u(identity, board, name, best, latest)"
     " ON CONFLICT(identity, board) DO UPDATE SET"

@@ -17,6 +17,17 @@ bool ScoreStore::WriteAndRank(const std::vector<const ScoreRecord*>& batch, long
     return true;
 }
 
+bool ScoreStore::Board(int, long long, int, std::vector<ScoreRow>& rows, long long& total) {
+    rows.clear();
+    total = 0;
+    return false;
+}
+
+bool ScoreStore::Recent(int, std::vector<ScoreRow>& rows) {
+    rows.clear();
+    return false;
+}
+
 bool IsPostgresUrl(const std::string& where) {
     return where.compare(0, 13, "postgresql://") == 0 || where.compare(0, 11, "postgres://") == 0;
 }

@@ -41,12 +41,12 @@ public:
     virtual bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]);
     // One page of a board's full ranking (same order as Top): the rows from
     // place offset + 1 on, at most limit of them, and the number of players
-    // ranked on the board, read together. Safe from any thread.
-    virtual bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows,
-                       long long& total) = 0;
+    // ranked on the board, read together. Safe from any thread. A store that
+    // cannot read them (a test double) fails, and the pages say so.
+    virtual bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total);
     // The latest bests reached on any board, newest first, board set in each
     // row. Safe from any thread.
-    virtual bool Recent(int limit, std::vector<ScoreRow>& rows) = 0;
+    virtual bool Recent(int limit, std::vector<ScoreRow>& rows);
     virtual long long CountRows() = 0;     // -1 on failure
     virtual long long CountPlayers() = 0;  // -1 on failure
     virtual void Close() = 0;

@@ -176,8 +176,10 @@ WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& asset
         reply = ApiBoard(req, board, book);
     } else if (req.path == "/api/v1/recent") {
         reply = ApiRecent(req, book);
-    } else if (StartsWith(req.path, "/static/") && assets.files.count(req.path.substr(8))) {
-        const WebAssets::File& f = assets.files.at(req.path.substr(8));
+    } else if ((StartsWith(req.path, "/static/") && assets.files.count(req.path.substr(8))) ||
+               (req.path == "/favicon.ico" && assets.files.count("gem-1.png"))) {
+        // Browsers ask for /favicon.ico on their own; a PNG there is fine.
+        const WebAssets::File& f = assets.files.at(req.path == "/favicon.ico" ? "gem-1.png" : req.path.substr(8));
         reply.contentType = f.type;
         reply.body = f.body;
         maxAge = kStaticMaxAge;
