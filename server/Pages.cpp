@@ -28,7 +28,10 @@ const char kStyle[] =
     "section.single{max-width:52rem}"
     "section{background:var(--pal-d);border:2px solid var(--pal-h);padding:.75rem;margin:0 0 1rem;min-width:0}"
     "table{width:100%;border-collapse:collapse}"
-    "th,td{padding:.2rem .4rem;text-align:left;vertical-align:top;overflow-wrap:anywhere}"
+    "th,td{padding:.2rem .4rem;text-align:left;vertical-align:top}"
+    // Only a name may break anywhere; ranks and scores never, dates and
+    // headings between their words.
+    "td.name{overflow-wrap:anywhere}td.num,th.num{white-space:nowrap}"
     "th{color:var(--pal-Y);border-bottom:2px solid var(--pal-h)}"
     "tbody tr:nth-child(even){background:var(--pal-D)}"
     "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}"
@@ -37,7 +40,10 @@ const char kStyle[] =
     "p.note{color:var(--pal-g);margin:.5rem 0}"
     "nav.pages{display:flex;flex-wrap:wrap;gap:.5rem 1.5rem;margin:.75rem 0}"
     "footer{color:var(--pal-g);padding-bottom:1.5rem}"
-    "code{overflow-wrap:anywhere}";
+    "code{overflow-wrap:anywhere}"
+    // A phone: a little smaller and tighter, so four columns fit in 360 px.
+    "@media (max-width:30rem){body{font-size:14px}header,main,footer{padding:0 .5rem}"
+    "section{padding:.5rem}th,td{padding:.2rem .25rem}}";
 
 std::string Head(const std::string& title) {
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
