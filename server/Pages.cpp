@@ -36,7 +36,6 @@ const char kStyle[] =
     "tbody tr:nth-child(even){background:var(--pal-D)}"
     "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}"
     "td.when,td.path{color:var(--pal-g)}"
-    "td.you{color:var(--pal-Y)}"
     "p.note{color:var(--pal-g);margin:.5rem 0}"
     "nav.pages{display:flex;flex-wrap:wrap;gap:.5rem 1.5rem;margin:.75rem 0}"
     "footer{color:var(--pal-g);padding-bottom:1.5rem}"
