@@ -1,6 +1,8 @@
 // The public leaderboard pages: plain HTML and CSS in the game's palette and
 // pixel font, readable without scripts, from a phone up to a desktop.
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 
 #include "Html.h"
 #include "Web.h"
@@ -35,6 +37,12 @@ const char kStyle[] =
     "th{color:var(--pal-Y);border-bottom:2px solid var(--pal-h)}"
     "tbody tr:nth-child(even){background:var(--pal-D)}"
     "td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}"
+    "tr.found td{background:var(--pal-V);color:var(--pal-Y)}tr:target{outline:2px solid var(--pal-y);outline-offset:-2px}"
+    "form.find{display:flex;flex-wrap:wrap;align-items:center;gap:.5rem;margin:.5rem 0}"
+    "form.find input{font:inherit;width:12ch;padding:.15rem .3rem;background:var(--pal-k);color:var(--pal-w);"
+    "border:2px solid var(--pal-G)}"
+    "form.find button{font:inherit;padding:.15rem .6rem;background:var(--pal-b);color:var(--pal-w);"
+    "border:2px solid var(--pal-B)}"
     "td.when,td.path{color:var(--pal-g)}"
     "p.note{color:var(--pal-g);margin:.5rem 0}"
     "nav.pages{display:flex;flex-wrap:wrap;gap:.5rem 1.5rem;margin:.75rem 0}"
@@ -76,6 +84,37 @@ std::string When(long long bestAt) {
     // Date and time may break apart on a narrow screen.
     return "<td class=\"when\"><time datetime=\"" + iso + "\">" + iso.substr(0, 10) + " " + iso.substr(11, 8) +
            "</time></td>";
+}
+
+bool IsPlayerName(const std::string& name) {
+    if (name.empty() || name.size() > 12) return false;
+    for (char c : name)
+        if (!(c == ' ' || c == '-' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+    return true;
+}
+
+// For a name in a link: the name alphabet needs only its blanks escaped,
+// anything else is escaped all the same.
+std::string QueryEscape(const std::string& text) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : text) {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-') {
+            out += (char)c;
+        } else {
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
 }
 
 WebReply Page(const std::string& html) {
@@ -155,8 +194,41 @@ WebReply OverviewPage(ScoreBook& book) {
 WebReply BoardPage(const WebRequest& req, int board, ScoreBook& book) {
     long long page = 1;
     auto it = req.query.find("page");
-    if (it != req.query.end() && (!ParseCount(it->second, page) || page < 1 || page > 1000000000LL))
+    bool pageGiven = it != req.query.end();
+    if (pageGiven && (!ParseCount(it->second, page) || page < 1 || page > 1000000000LL))
         return ErrorPage(400, "The page number must be a whole number from 1 on.");
+    std::string link = "/board/" + std::to_string(board);
+
+    // "Find a name": the page that holds the best-placed player of that
+    // name, by a plain redirect to it (the fragment scrolls to the row).
+    std::string find, findNote;
+    auto f = req.query.find("find");
+    if (f != req.query.end()) {
+        find = f->second;
+        while (!find.empty() && find.front() == ' ') find.erase(0, 1);
+        find = ShownName(find);
+        if (f->second.size() > 64) return ErrorPage(400, "A name has at most 12 characters.");
+    }
+    if (!find.empty() && !pageGiven) {
+        long long rank = 0;
+        if (!IsPlayerName(find)) {
+            findNote = "Names have at most 12 letters, digits, blanks and dashes.";
+        } else if (!book.store || !book.store->Find(board, find, rank)) {
+            return ErrorPage(503, "The scores cannot be read just now. Please try again in a moment.");
+        } else if (rank > 0) {
+            std::string to = link + "?page=" + std::to_string((rank - 1) / kBoardPageSize + 1) +
+                             "&find=" + QueryEscape(find) + "#rank-" + std::to_string(rank);
+            WebReply reply = Page("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Found</title>"
+                                  "</head><body><p><a href=\"" + HtmlEscape(to) + "\">To the place of " +
+                                  HtmlEscape(find) + "</a></p></body></html>\n");
+            reply.status = 303;
+            reply.headers.emplace_back("Location", to);
+            return reply;
+        } else {
+            findNote = "Nobody called \u201c" + find + "\u201d has a score on " + kBoardTitles[board] + ".";
+        }
+    }
+
     long long offset = (page - 1) * kBoardPageSize;
     std::vector<ScoreRow> rows;
     long long total = 0;
@@ -165,7 +237,6 @@ WebReply BoardPage(const WebRequest& req, int board, ScoreBook& book) {
     long long pages = std::max(1LL, (total + kBoardPageSize - 1) / kBoardPageSize);
     std::string id = std::to_string(board);
     std::string title = kBoardTitles[board];
-    std::string link = "/board/" + id;
 
     std::string html = Head(title + ": Tiny Quellor online scores") + "<header><h1>" +
                        PixelText("Tiny Quellor", 3) + "<span class=\"sub\">Online scores</span></h1>"
@@ -184,15 +255,23 @@ WebReply BoardPage(const WebRequest& req, int board, ScoreBook& book) {
         nav += "<a href=\"" + link + (pages == 1 ? "" : "?page=" + std::to_string(pages)) + "\">Back to page " +
                std::to_string(pages) + ", the last</a>";
     nav += "</nav>";
+    html += "<form class=\"find\" action=\"" + link + "\" method=\"get\"><label for=\"find\">Find a name</label>"
+            "<input id=\"find\" name=\"find\" maxlength=\"12\" autocomplete=\"off\" value=\"" + HtmlEscape(find) +
+            "\"><button type=\"submit\">Find</button></form>";
+    if (!findNote.empty()) html += "<p class=\"note\" role=\"status\">" + HtmlEscape(findNote) + "</p>";
     html += nav;
     html += "<table><caption class=\"sr\">" + title + ", places " + std::to_string(offset + 1) + " to " +
             std::to_string(offset + kBoardPageSize) +
             "</caption><thead><tr><th scope=\"col\" class=\"num\">Rank</th><th scope=\"col\">Name</th>"
             "<th scope=\"col\" class=\"num\">Score</th><th scope=\"col\">Reached (UTC)</th></tr></thead><tbody>";
-    for (size_t i = 0; i < rows.size(); ++i)
-        html += "<tr><td class=\"num\">" + std::to_string(offset + (long long)i + 1) + "</td><td class=\"name\">" +
-                HtmlEscape(ShownName(rows[i].name)) + "</td><td class=\"num\">" + std::to_string(rows[i].best) +
-                "</td>" + When(rows[i].bestAt) + "</tr>";
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string rank = std::to_string(offset + (long long)i + 1);
+        std::string name = ShownName(rows[i].name);
+        bool found = !find.empty() && SameName(name, find);
+        html += "<tr id=\"rank-" + rank + "\"" + (found ? " class=\"found\"" : "") + "><td class=\"num\">" + rank +
+                "</td><td class=\"name\">" + HtmlEscape(name) + "</td><td class=\"num\">" +
+                std::to_string(rows[i].best) + "</td>" + When(rows[i].bestAt) + "</tr>";
+    }
     html += "</tbody></table>";
     if (rows.empty()) html += "<p class=\"note\">No players on this page.</p>";
     html += nav + "</section>\n</main>\n";

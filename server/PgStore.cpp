@@ -82,6 +82,14 @@ const char kBoardPage[] =
     "  WHERE board = $1 AND best > 0 ORDER BY best DESC, reached OFFSET $2 LIMIT $3) AS t ON true"
     " ORDER BY t.best DESC, t.reached";
 
+// The place of the best-placed player of that name: those ranked above it,
+// plus one. No row when nobody has the name.
+const char kFind[] =
+    "SELECT (SELECT COUNT(*) FROM scores s WHERE s.board = $1 AND s.best > 0 AND"
+    "  (s.best > t.best OR (s.best = t.best AND s.reached < t.reached))) + 1"
+    " FROM (SELECT best, reached FROM scores WHERE board = $1 AND best > 0"
+    "  AND lower(rtrim(name)) = lower($2) ORDER BY best DESC, reached LIMIT 1) AS t";
+
 const char kRecent[] =
     "SELECT board, identity, name, best, reached, updated, best_at FROM scores"
     " WHERE best > 0 ORDER BY reached DESC LIMIT $1";
@@ -237,7 +245,7 @@ PGconn* PgStore::Connect(std::string& why) {
         int params;
     } statements[] = {{"upsert", kUpsert, 6}, {"rename", kRename, 2}, {"lock", kLock, 1},
                       {"top", kTop, 2},       {"top_all", kTopAll, 2}, {"board_page", kBoardPage, 3},
-                      {"recent", kRecent, 1}};
+                      {"recent", kRecent, 1}, {"find", kFind, 2}};
     for (const Statement& s : statements) {
         if (!ok) break;
         PGresult* res = PQprepare(conn, s.name, s.sql, s.params, nullptr);
@@ -572,6 +580,21 @@ bool PgStore::Board(int board, long long offset, int limit, std::vector<ScoreRow
     PQclear(res);
     Release(conn);
     if (!ok) rows.clear();
+    return ok;
+}
+
+bool PgStore::Find(int board, const std::string& name, long long& rank) {
+    rank = 0;
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string b = std::to_string(board);
+    const char* values[] = {b.c_str(), name.c_str()};
+    PGresult* res = PQexecPrepared(conn, "find", 2, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (ok && PQntuples(res) == 1) rank = std::atoll(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    Release(conn);
     return ok;
 }
 

@@ -58,6 +58,13 @@ const char kRecent[] =
     "SELECT identity, name, best, reached, updated, best_at, board FROM scores WHERE best > 0"
     " ORDER BY reached DESC LIMIT ?1";
 
+// The best-placed row of that name, then how many rank above it.
+const char kFindName[] =
+    "SELECT best, reached FROM scores WHERE board = ?1 AND best > 0 AND lower(rtrim(name)) = lower(?2)"
+    " ORDER BY best DESC, reached LIMIT 1";
+const char kPlacesAbove[] =
+    "SELECT COUNT(*) FROM scores WHERE board = ?1 AND best > 0 AND (best > ?2 OR (best = ?2 AND reached < ?3))";
+
 bool HasColumn(sqlite3* db, const char* table, const char* column) {
     sqlite3_stmt* st = nullptr;
     std::string sql = std::string("PRAGMA table_info(") + table + ")";
@@ -242,6 +249,34 @@ bool SqliteStore::Board(int board, long long offset, int limit, std::vector<Scor
     sqlite3_finalize(page);
     sqlite3_exec(readDb_, "COMMIT", nullptr, nullptr, nullptr);
     for (ScoreRow& r : rows) r.board = board;
+    return ok;
+}
+
+bool SqliteStore::Find(int board, const std::string& name, long long& rank) {
+    rank = 0;
+    std::lock_guard<std::mutex> lock(readMu_);
+    if (!readDb_) return false;
+    if (sqlite3_exec(readDb_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* above = nullptr;
+    bool ok = sqlite3_prepare_v2(readDb_, kFindName, -1, &find, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(readDb_, kPlacesAbove, -1, &above, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_int(find, 1, board);
+        sqlite3_bind_text(find, 2, name.c_str(), (int)name.size(), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(find);
+        ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+        if (rc == SQLITE_ROW) {
+            sqlite3_bind_int(above, 1, board);
+            sqlite3_bind_int64(above, 2, sqlite3_column_int64(find, 0));
+            sqlite3_bind_int64(above, 3, sqlite3_column_int64(find, 1));
+            ok = sqlite3_step(above) == SQLITE_ROW;
+            if (ok) rank = sqlite3_column_int64(above, 0) + 1;
+        }
+    }
+    sqlite3_finalize(find);
+    sqlite3_finalize(above);
+    sqlite3_exec(readDb_, "COMMIT", nullptr, nullptr, nullptr);
     return ok;
 }
 

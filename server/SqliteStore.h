@@ -37,6 +37,7 @@ public:
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
     bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) override;
     bool Recent(int limit, std::vector<ScoreRow>& rows) override;
+    bool Find(int board, const std::string& name, long long& rank) override;
     long long CountRows() override;
     long long CountPlayers() override;
     void Close() override;

@@ -28,6 +28,11 @@ bool ScoreStore::Recent(int, std::vector<ScoreRow>& rows) {
     return false;
 }
 
+bool ScoreStore::Find(int, const std::string&, long long& rank) {
+    rank = 0;
+    return false;
+}
+
 bool IsPostgresUrl(const std::string& where) {
     return where.compare(0, 13, "postgresql://") == 0 || where.compare(0, 11, "postgres://") == 0;
 }

@@ -47,6 +47,10 @@ public:
     // The latest bests reached on any board, newest first, board set in each
     // row. Safe from any thread.
     virtual bool Recent(int limit, std::vector<ScoreRow>& rows);
+    // The place on the board of the best-placed player called name (without
+    // the padding blanks, any case); 0 when there is none. Safe from any
+    // thread.
+    virtual bool Find(int board, const std::string& name, long long& rank);
     virtual long long CountRows() = 0;     // -1 on failure
     virtual long long CountPlayers() = 0;  // -1 on failure
     virtual void Close() = 0;

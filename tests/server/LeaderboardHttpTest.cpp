@@ -217,12 +217,13 @@ TEST(LeaderboardBrowser, PhoneAndDesktopRenderCleanlyWithoutSideways) {
     std::string cmd = "timeout 180 python3 " + std::string(QUELLOR_SOURCE_DIR) + "/tests/server/browser_check.py '" +
                       out + "' overview-390x844=" + base + "/@390x844 overview-1280x800=" + base +
                       "/@1280x800 board-390x844=" + base + "/board/1@390x844 board-1280x800=" + base +
-                      "/board/1@1280x800 board-page2-360x740=" + base + "/board/1?page=2@360x740";
+                      "/board/1@1280x800 board-page2-360x740=" + base +
+                      "/board/1?page=2@360x740 board-find-390x844=" + base + "/board/1?find=quellor+ace@390x844";
     int status = 0;
     std::string report = RunCommand(cmd, &status);
     ASSERT_EQ(status, 0) << report << "\n(chromium and python3 come from scripts/install-deps)";
     const char* views[] = {"overview-390x844", "overview-1280x800", "board-390x844", "board-1280x800",
-                           "board-page2-360x740"};
+                           "board-page2-360x740", "board-find-390x844"};
     for (const char* view : views) {
         SCOPED_TRACE(view);
         size_t at = report.find("{\"name\": \"" + std::string(view) + "\"");

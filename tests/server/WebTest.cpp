@@ -123,12 +123,13 @@ TEST_P(WebTest, BoardsPageByHundredsAndThePageAfterTheLastIsEmpty) {
         SCOPED_TRACE(c.target);
         WebReply page = Serve(c.target);
         ASSERT_EQ(page.status, 200) << page.body;
-        EXPECT_EQ(Count(page.body, "<tr><td class=\"num\">"), c.rows);
+        EXPECT_EQ(Count(page.body, "<tr id=\"rank-"), c.rows);
         if (c.firstRank) {
-            EXPECT_TRUE(Has(page.body, "<tbody><tr><td class=\"num\">" + std::to_string(c.firstRank) + "</td>"));
+            std::string first = std::to_string(c.firstRank);
+            EXPECT_TRUE(Has(page.body, "<tbody><tr id=\"rank-" + first + "\"><td class=\"num\">" + first + "</td>"));
             // The last row of the page is the place it ends on.
-            EXPECT_TRUE(Has(page.body, "<tr><td class=\"num\">" + std::to_string(c.firstRank + (int)c.rows - 1) +
-                                           "</td>"));
+            std::string last = std::to_string(c.firstRank + (int)c.rows - 1);
+            EXPECT_TRUE(Has(page.body, "<tr id=\"rank-" + last + "\"><td class=\"num\">" + last + "</td>"));
         } else {
             EXPECT_TRUE(Has(page.body, "No players on this page."));
         }
@@ -142,7 +143,8 @@ TEST_P(WebTest, BoardsPageByHundredsAndThePageAfterTheLastIsEmpty) {
     // Path B's page 2: its last player is the 150th, with the best the 150th
     // submission gave.
     EXPECT_TRUE(Has(Serve("/board/2?page=2").body,
-                    "<tr><td class=\"num\">150</td><td class=\"name\">Player 150</td><td class=\"num\">49850</td>"));
+                    "<tr id=\"rank-150\"><td class=\"num\">150</td><td class=\"name\">Player 150</td>"
+                    "<td class=\"num\">49850</td>"));
 
     struct ApiCase {
         const char* target;
@@ -167,6 +169,52 @@ TEST_P(WebTest, BoardsPageByHundredsAndThePageAfterTheLastIsEmpty) {
     }
     WebReply last = Serve("/api/v1/boards/1?offset=199&limit=5");
     EXPECT_TRUE(Has(last.body, "{\"rank\":200,\"name\":\"Player 200\",\"score\":99800,\"reached\":\"")) << last.body;
+}
+
+// "Find a name" sends the visitor to the page that holds the best-placed
+// player of that name, and marks the row there.
+TEST_P(WebTest, FindingANameLeadsToItsPageAndRow) {
+    for (int i = 1; i <= 250; ++i) {
+        std::string name = i == 203 ? "Carol Ann" : i == 120 || i == 240 ? "Twin" : "Player " + std::to_string(i);
+        Submit(Player("F" + std::to_string(i), name, 100000 - i));
+    }
+    struct Case {
+        const char* target;
+        int status;
+        const char* location;  // for 303
+        const char* has;       // for 200
+    } cases[] = {
+        {"/board/1?find=Carol+Ann", 303, "/board/1?page=3&find=Carol%20Ann#rank-203", ""},
+        {"/board/1?find=cAROL%20aNN", 303, "/board/1?page=3&find=cAROL%20aNN#rank-203", ""},
+        {"/board/1?find=%20Carol%20Ann%20%20", 303, "/board/1?page=3&find=Carol%20Ann#rank-203", ""},
+        {"/board/1?find=Twin", 303, "/board/1?page=2&find=Twin#rank-120", ""},
+        {"/board/1?find=Player+1", 303, "/board/1?page=1&find=Player%201#rank-1", ""},
+        {"/board/1?find=Carol", 200, "", "Nobody called \u201cCarol\u201d has a score on Path A."},
+        {"/board/2?find=Carol+Ann", 200, "", "Nobody called \u201cCarol Ann\u201d has a score on Path B."},
+        {"/board/1?find=%3Cb%3E", 200, "", "Names have at most 12 letters, digits, blanks and dashes."},
+        {"/board/1?find=", 200, "", "250 players, page 1 of 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        WebReply reply = Serve(c.target);
+        ASSERT_EQ(reply.status, c.status) << reply.body.substr(0, 300);
+        if (c.status == 303) {
+            EXPECT_EQ(reply.Header("Location"), c.location);
+            EXPECT_EQ(reply.Header("Cache-Control"), "no-store");
+        } else {
+            EXPECT_TRUE(Has(reply.body, c.has)) << reply.body;
+        }
+    }
+    EXPECT_FALSE(Has(Serve("/board/1?find=%3Cb%3E").body, "<b>"));
+    EXPECT_EQ(Serve("/board/1?find=" + std::string(70, 'x')).status, 400);
+
+    // The page it leads to marks every row of that name and keeps the name
+    // in the box.
+    std::string page = Serve("/board/1?page=2&find=twin").body;
+    EXPECT_TRUE(Has(page, "<tr id=\"rank-120\" class=\"found\"><td class=\"num\">120</td><td class=\"name\">Twin</td>"));
+    EXPECT_EQ(Count(page, "class=\"found\""), 1u);  // the other Twin is on page 3
+    EXPECT_TRUE(Has(page, "name=\"find\" maxlength=\"12\" autocomplete=\"off\" value=\"twin\""));
+    EXPECT_EQ(Count(Serve("/board/1?page=3&find=Twin").body, "class=\"found\""), 1u);
 }
 
 TEST_P(WebTest, BadAddressesAndParametersAnswer404Or400) {
@@ -246,7 +294,7 @@ TEST_P(WebTest, TiesRankByWhoReachedTheBestFirstEverywhere) {
     std::string page = Serve("/board/1").body;
     std::string overview = Serve("/").body;
     for (size_t i = 0; i < order.size(); ++i) {
-        std::string row = "<tr><td class=\"num\">" + std::to_string(i + 1) + "</td><td class=\"name\">" + order[i] +
+        std::string row = "<td class=\"num\">" + std::to_string(i + 1) + "</td><td class=\"name\">" + order[i] +
                           "</td>";
         EXPECT_TRUE(Has(page, row)) << row;
         EXPECT_TRUE(Has(overview, row)) << row;

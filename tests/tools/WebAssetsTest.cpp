@@ -90,6 +90,7 @@ TEST_F(WebAssetsRun, PageColourPairsPassAAContrast) {
         {'g', 'k', "footer"},          {'g', 'd', "dates and notes"}, {'g', 'D', "dates on stripes"},
         {'Y', 'd', "table headings"},  {'c', 'k', "links outside"},   {'c', 'd', "links in panels"},
         {'Y', 'k', "links in focus"},  {'Y', 'd', "links in focus in panels"},
+        {'Y', 'V', "a found row"},     {'w', 'b', "the find button"},
     };
     for (const Pair& p : pairs) {
         SCOPED_TRACE(p.where);
