@@ -33,16 +33,18 @@ const char kIndexes[] =
 // kept in memory by the server (bests only ever rise) and read from here
 // only at start; the indexes serve the public pages.
 //
-// Every expression on the right reads the row as it was before the update,
-// so "reached" moves only together with a raised best.
+// The upsert leaves the indexed columns alone when the row is there: most
+// submissions raise no best, and an update that names an indexed column
+// rewrites its index entries even when the value stays. A raised best, and
+// with it when and in which order it was reached, goes in by kRaise, which
+// finds nothing to change otherwise.
 const char kUpsert[] =
     "INSERT INTO scores(identity, board, name, best, latest, reached, updated, best_at)"
     " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, CASE WHEN ?4 > 0 THEN ?7 ELSE 0 END)"
     " ON CONFLICT(identity, board) DO UPDATE SET"
-    " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
-    " reached = CASE WHEN excluded.best > best THEN excluded.reached ELSE reached END,"
-    " best_at = CASE WHEN excluded.best > best THEN excluded.best_at ELSE best_at END,"
-    " best = MAX(best, excluded.best)";
+    " name = excluded.name, latest = excluded.latest, updated = excluded.updated";
+const char kRaise[] =
+    "UPDATE scores SET best = ?3, reached = ?4, best_at = ?5 WHERE identity = ?1 AND board = ?2 AND best < ?3";
 
 const char kRename[] = "UPDATE scores SET name = ?1 WHERE identity = ?2 AND name <> ?1";
 
@@ -108,6 +110,7 @@ bool SqliteStore::Open(const std::string& path) {
         (!HasColumn(db, "scores", "best_at") && sqlite3_exec(db, kAddBestAt, nullptr, nullptr, nullptr) != SQLITE_OK) ||
         sqlite3_exec(db, kIndexes, nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, kRaise, -1, &raise, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kRename, -1, &rename, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kTop, -1, &top, nullptr) != SQLITE_OK) {
         error = wal ? sqlite3_errmsg(db) : "cannot switch the database to WAL mode";
@@ -181,6 +184,15 @@ bool SqliteStore::Write(const std::vector<const ScoreRecord*>& batch, long long 
             sqlite3_bind_int64(upsert, 6, reached);
             sqlite3_bind_int64(upsert, 7, now);
             ok = sqlite3_step(upsert) == SQLITE_DONE;
+            if (ok && rec->best[b] > 0) {
+                sqlite3_reset(raise);
+                sqlite3_bind_text(raise, 1, rec->identity.c_str(), (int)rec->identity.size(), SQLITE_TRANSIENT);
+                sqlite3_bind_int(raise, 2, b);
+                sqlite3_bind_int64(raise, 3, rec->best[b]);
+                sqlite3_bind_int64(raise, 4, reached);
+                sqlite3_bind_int64(raise, 5, now);
+                ok = sqlite3_step(raise) == SQLITE_DONE;
+            }
         }
         // Rows of boards this record did not play still take the new name;
         // when it played all of them, the upserts above already did that.
@@ -196,6 +208,7 @@ bool SqliteStore::Write(const std::vector<const ScoreRecord*>& batch, long long 
         if (!ok) break;
     }
     sqlite3_reset(upsert);
+    sqlite3_reset(raise);
     sqlite3_reset(rename);
     if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
         if (firstReached) *firstReached = nextReached;
@@ -331,9 +344,10 @@ void SqliteStore::Close() {
         readDb_ = nullptr;
     }
     sqlite3_finalize(upsert);
+    sqlite3_finalize(raise);
     sqlite3_finalize(rename);
     sqlite3_finalize(top);
-    upsert = rename = top = nullptr;
+    upsert = raise = rename = top = nullptr;
     if (db) sqlite3_close(db);  // the last connection checkpoints the WAL
     db = nullptr;
 }

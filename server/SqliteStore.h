@@ -18,6 +18,7 @@ class SqliteStore : public ScoreStore {
 public:
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* raise = nullptr;  // a higher best, when and in which order it was reached
     sqlite3_stmt* rename = nullptr;
     sqlite3_stmt* top = nullptr;
     bool fullSync = true;       // set before Open
