@@ -212,6 +212,7 @@ void ScoreServer::HandleScores(const httplib::Request& req, httplib::Response& r
         res.set_content("could not store the score\n", "text/plain");
         return;
     }
+    webCache.Clear();  // the pages show the new score at once
     // Both markers travel in one body write, so the game finds them in one
     // receive.
     res.set_content(std::string(kDataMarker) + payload + kEndMarker, "text/plain");
@@ -225,7 +226,7 @@ void ScoreServer::HandleWeb(const httplib::Request& req, httplib::Response& res)
         std::string& value = web.headers[name];
         value += (value.empty() ? "" : ", ") + h.second;
     }
-    WebReply reply = ServeWeb(web, book, assets);
+    WebReply reply = ServeWeb(web, book, assets, &webCache);
     res.status = reply.status;
     for (const auto& h : reply.headers) res.set_header(h.first, h.second);
     if (reply.status != 304) res.set_content(reply.body, reply.contentType);

@@ -69,6 +69,7 @@ public:
     RateLimiter limiter;
     HttpServer http;
     WebAssets assets;
+    WebCache webCache;
     int port = 0;
     std::string error;
 

@@ -158,12 +158,37 @@ std::string DefaultWebDir() {
     return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/quellor-web";
 }
 
-WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& assets) {
+bool WebCache::Get(const std::string& key, WebReply& reply) {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(key);
+    if (it == entries_.end() || std::chrono::steady_clock::now() - it->second.made > fresh) return false;
+    reply = it->second.reply;
+    return true;
+}
+
+void WebCache::Put(const std::string& key, const WebReply& reply) {
+    std::lock_guard<std::mutex> lock(mu_);
+    if (entries_.size() >= most) entries_.clear();
+    entries_[key] = Entry{reply, std::chrono::steady_clock::now()};
+}
+
+void WebCache::Clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.clear();
+}
+
+WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& assets, WebCache* cache) {
     WebReply reply;
     bool api = StartsWith(req.path, "/api/");
     int maxAge = kPageMaxAge;
     int board;
-    if (req.method != "GET" && req.method != "HEAD") {
+    // The path and the parameters, in a fixed order, name an answer.
+    std::string key = req.path;
+    for (const auto& q : req.query) key += "\n" + q.first + "=" + q.second;
+    bool cacheable = cache && req.queryOk && !StartsWith(req.path, "/static/");
+    if (cacheable && cache->Get(key, reply)) {
+        // The finished answer, tags and all; only the 304 is decided anew.
+    } else if (req.method != "GET" && req.method != "HEAD") {
         reply = api ? ApiError(405, "only GET is answered here") : ErrorPage(405, "Only GET is answered here.");
         reply.headers.emplace_back("Allow", "GET, HEAD");
     } else if (!req.queryOk) {
@@ -188,12 +213,15 @@ WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& asset
     }
 
     if (reply.status != 200) {
-        reply.headers.emplace_back("Cache-Control", "no-store");
+        if (reply.Header("Cache-Control").empty()) reply.headers.emplace_back("Cache-Control", "no-store");
         return reply;
     }
-    std::string tag = ContentHash(reply.contentType, reply.body);
-    reply.headers.emplace_back("ETag", tag);
-    reply.headers.emplace_back("Cache-Control", "public, max-age=" + std::to_string(maxAge));
+    if (reply.Header("ETag").empty()) {
+        reply.headers.emplace_back("ETag", ContentHash(reply.contentType, reply.body));
+        reply.headers.emplace_back("Cache-Control", "public, max-age=" + std::to_string(maxAge));
+        if (cacheable && (req.method == "GET" || req.method == "HEAD")) cache->Put(key, reply);
+    }
+    std::string tag = reply.Header("ETag");
     if (TagMatches(req.Header("if-none-match"), tag)) {
         reply.status = 304;
         reply.body.clear();

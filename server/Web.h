@@ -3,7 +3,9 @@
 // request and reply, so it does not care which HTTP library carries them.
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,11 +63,35 @@ const int kStaticMaxAge = 86400;  // the same for pictures and styles
 
 extern const char* const kBoardTitles[kBoards + 1];
 
+// Finished answers of the pages and the API, kept for a second: a page far
+// down a board of many thousands costs a database scan, and a crowd (or a
+// crawler) asking for the same one should cost it once. Cleared whenever
+// this server stores a submission, so a player sees their own new best at
+// once; others' (on a shared database) within a second. Safe from any
+// thread.
+class WebCache {
+public:
+    std::chrono::milliseconds fresh{1000};
+    size_t most = 512;  // answers kept; when full, all are dropped
+    bool Get(const std::string& key, WebReply& reply);
+    void Put(const std::string& key, const WebReply& reply);
+    void Clear();
+
+private:
+    class Entry {
+    public:
+        WebReply reply;
+        std::chrono::steady_clock::time_point made;
+    };
+    std::mutex mu_;
+    std::map<std::string, Entry> entries_;
+};
+
 // Answers any GET or HEAD that is not a submission: "/", "/board/N",
 // "/api/v1/boards/N", "/api/v1/recent" and "/static/NAME"; 404 for the
 // rest. Replies of 200 carry an ETag made from their content and turn into
 // 304 when the request already has it.
-WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& assets);
+WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& assets, WebCache* cache = nullptr);
 
 // The parts ServeWeb puts together.
 WebReply OverviewPage(ScoreBook& book);

@@ -2,7 +2,9 @@
 // each database, and the request parsing and escaping beneath them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -378,6 +380,42 @@ TEST_P(WebTest, ETagChangesOnlyWithTheBoardAndAMatchGives304) {
         EXPECT_EQ(now.status, targets[i].changesWithPathA ? 200 : 304);
         EXPECT_EQ(now.Header("ETag") != tags[i], targets[i].changesWithPathA);
     }
+}
+
+// The reply cache hands out the same answer while it is fresh and a new
+// one once cleared or stale; a 304 is still decided per request.
+TEST_P(WebTest, CachedAnswersStayOnlyUntilClearedOrStale) {
+    Submit(Player("CACHE", "Cached", 100));
+    WebCache cache;
+    cache.fresh = std::chrono::hours(1);
+    auto serve = [&](const std::string& target, const std::string& tag = "") {
+        WebRequest req = WebRequest::Parse("GET", target);
+        if (!tag.empty()) req.headers["if-none-match"] = tag;
+        return ServeWeb(req, book, assets, &cache);
+    };
+    WebReply first = serve("/api/v1/boards/1");
+    serve("/api/v1/boards/1?offset=0&limit=20");
+    Exec("UPDATE scores SET best = 777 WHERE identity = 'CACHE' AND board = 1");
+    WebReply cached = serve("/api/v1/boards/1");
+    EXPECT_EQ(cached.body, first.body);
+    EXPECT_EQ(cached.Header("ETag"), first.Header("ETag"));
+    EXPECT_EQ(serve("/api/v1/boards/1", first.Header("ETag")).status, 304);
+    // Another parameter order is the same answer; another value is not.
+    EXPECT_EQ(serve("/api/v1/boards/1?limit=20&offset=0").body.find("777"), std::string::npos);
+    EXPECT_NE(serve("/api/v1/boards/1?limit=5").body.find("\"score\":777"), std::string::npos);
+
+    cache.Clear();
+    WebReply fresh = serve("/api/v1/boards/1");
+    EXPECT_NE(fresh.body.find("\"score\":777"), std::string::npos) << fresh.body;
+    EXPECT_NE(fresh.Header("ETag"), first.Header("ETag"));
+    EXPECT_EQ(serve("/api/v1/boards/1", first.Header("ETag")).status, 200);
+
+    Exec("UPDATE scores SET best = 888 WHERE identity = 'CACHE' AND board = 1");
+    cache.fresh = std::chrono::milliseconds(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_NE(serve("/api/v1/boards/1").body.find("\"score\":888"), std::string::npos);
+    // Refusals are never kept.
+    EXPECT_EQ(serve("/api/v1/boards/1?limit=0").status, 400);
 }
 
 TEST_P(WebTest, ReachedIsWhenTheBestWasRaisedNotTheLastSubmission) {
