@@ -4,6 +4,7 @@
 // served (database reads, HTML and the ETag).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -114,5 +115,19 @@ BENCHMARK_CAPTURE(BM_ServePage, overview, "/")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ServePage, board_first, "/board/1")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ServePage, board_last, "/board/1?page=1000")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ServePage, api_100, "/api/v1/boards/2?offset=5000&limit=100")->Unit(benchmark::kMicrosecond);
+
+// The same through the server's answer cache, as a crowd on one page sees it.
+void BM_ServeCached(benchmark::State& state, const char* target) {
+    Filled& f = Board();
+    if (!f.ok) return state.SkipWithError("could not fill the database");
+    static WebCache cache;
+    cache.fresh = std::chrono::hours(1);
+    WebRequest req = WebRequest::Parse("GET", target);
+    for (auto _ : state) {
+        WebReply reply = ServeWeb(req, f.book, f.assets, &cache);
+        if (reply.status != 200) state.SkipWithError("not 200");
+    }
+}
+BENCHMARK_CAPTURE(BM_ServeCached, board_last, "/board/1?page=1000")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
