@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -154,6 +157,56 @@ TEST_P(LeaderboardHttpTest, PagesApiAndPicturesOverTheWire) {
     EXPECT_EQ(changed.status, 200);
     EXPECT_NE(HeaderOf(changed.raw, "ETag"), tag);
     EXPECT_LT(changed.body.find(">Wire Two<"), changed.body.find(">Wire One<"));
+}
+
+// Pages read while submissions stream in: every answer is whole, in rank
+// order, and its count agrees with its rows; at the end the board holds
+// everyone.
+TEST_P(LeaderboardHttpTest, PagesReadDuringSubmissionsStayConsistent) {
+    const int kWriters = 2, kEach = 60;
+    std::atomic<int> bad{0}, reads{0};
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w)
+        threads.emplace_back([&, w] {
+            for (int i = 0; i < kEach; ++i) {
+                ScoreRecord r = Player("RACE" + std::to_string(w) + "X" + std::to_string(i), "Racer", 1000 + i * 7 + w);
+                if (Get(port, SubmitPath(r)).status != 200) ++bad;
+            }
+        });
+    std::string lastFailure;
+    std::mutex failureMu;
+    for (int reader = 0; reader < 2; ++reader)
+        threads.emplace_back([&, reader] {
+            while (writing) {
+                HttpReply reply = Get(port, reader ? "/api/v1/boards/1?limit=100" : "/board/1");
+                ++reads;
+                long long previous = -1, rows = 0;
+                bool sorted = reply.status == 200;
+                const std::string key = reader ? "\"score\":" : "</td><td class=\"num\">";
+                for (size_t at = reply.body.find(key); at != std::string::npos; at = reply.body.find(key, at + 1)) {
+                    long long score = std::atoll(reply.body.c_str() + at + key.size());
+                    if (previous >= 0 && score > previous) sorted = false;
+                    previous = score;
+                    ++rows;
+                }
+                long long total = -1;
+                size_t t = reader ? reply.body.find("\"total\":") : reply.body.find("<p class=\"note\">");
+                if (t != std::string::npos) total = std::atoll(reply.body.c_str() + t + (reader ? 8 : 16));
+                if (!sorted || std::min(total, 100LL) != rows) {
+                    ++bad;
+                    std::lock_guard<std::mutex> lock(failureMu);
+                    lastFailure = reply.raw.substr(0, 2000);
+                }
+            }
+        });
+    for (int w = 0; w < kWriters; ++w) threads[(size_t)w].join();
+    writing = false;
+    for (size_t i = kWriters; i < threads.size(); ++i) threads[i].join();
+    EXPECT_EQ(bad, 0) << lastFailure;
+    EXPECT_GT(reads, 4);  // the pages were read while the writes went on
+    HttpReply final = Get(port, "/api/v1/boards/1?limit=1");
+    EXPECT_NE(final.body.find("\"total\":" + std::to_string(kWriters * kEach) + ","), std::string::npos) << final.body;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LeaderboardHttpTest, QUELLOR_BACKENDS);
