@@ -6,7 +6,7 @@ JOBS       ?= $(shell nproc)
 
 .PHONY: all deps configure build play server test bench clean \
         configure-asan build-asan test-asan configure-fuzz build-fuzz fuzz fuzz-short fuzz-ogg \
-        install uninstall
+        install uninstall package
 
 all: build
 
@@ -90,16 +90,23 @@ bench: build
 	done
 	@echo "== bench/scores-load.sh"; bash bench/scores-load.sh $(BUILD)
 	@echo "== bench/scores-load-pg.sh"; bash bench/scores-load-pg.sh $(BUILD)
+	@echo "== bench/scores-attack.sh"; bash bench/scores-attack.sh $(BUILD)
 	@echo; echo "== Medians"; python3 scripts/bench-table.py $(BUILD)/bench-results/*.json
 
-# Installs the game like a desktop game (folder, launcher, menu entry and
-# icon; see scripts/install.sh). make uninstall keeps the player's files.
+# Installs the game like a desktop game (folder, launcher, menu entry,
+# icons, metainfo, manual page: CMake's install rules, run by
+# scripts/install.sh). make uninstall keeps the player's files.
 PREFIX ?= $(HOME)/.local
 install: build
 	@scripts/install.sh install "$(PREFIX)" "$(BUILD)"
 
 uninstall:
 	@scripts/install.sh uninstall "$(PREFIX)"
+
+# The Debian packages: $(BUILD)/tiny-quellor_VERSION_ARCH.deb (the game) and
+# $(BUILD)/quellor-scores_VERSION_ARCH.deb (the score server), by CPack.
+package: build
+	@cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD)

@@ -85,7 +85,7 @@ const char* const kDefaultCredits[] = {
     "The GLFW developers",
     "The Mesa and OpenAL Soft",
     "developers",
-    "cpp-httplib and SQLite",
+    "libmicrohttpd and SQLite",
     "for the score server",
     "Debian",
     "for everything else",

@@ -135,7 +135,26 @@ public:
     void AddPlatBG();
 
     // ---- Play (Play.cpp) ----
+    // One update of play, as the steps below in this order (the order is the
+    // draw order and the random stream's order: do not reorder them).
     void DoGame();
+    void PlayBuildStep();
+    void PlayWalk();
+    void PlayTimers();
+    void PlayFall(float jump);
+    void PlayVisibleCells(int fx, int fy);
+    void PlayItemCell(float* cell, float sx, float sy, bool touched);
+    void PlayPickupCell(float* cell, float sx, float sy, bool touched);
+    void PlayHazardRows(int fy);
+    void PlayHit(float wx, float wy);
+    void PlayBonusLife();
+    void PlayWalls();
+    void HoldSideWalls(int row);
+    void PlayDrawPlayer();
+    void PlayJumpAndLand(float jump);
+    void PlayGemRow();
+    int GemsCollected();     // gems of this level taken so far, 0..5
+    int VisibleHalfSpan();   // cells drawn either side of the player's cell
     void Ingame();
     void EndGame(int kind);
     void Scroll(float rate);

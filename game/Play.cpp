@@ -46,15 +46,7 @@ void MyGame::DoGame() {
 
     // A level being built: one build step per update and nothing else.
     if (BuildStage > 0) {
-        BuildStage += 1;
-        if (BuildStage == 2) {
-            GetLevB();
-        } else if (BuildStage > 2 && BuildStage < 8) {
-            GetLevC();
-        } else if (BuildStage == 8) {
-            GetLevD();
-            BuildStage = 0;
-        }
+        PlayBuildStep();
         return;
     }
 
@@ -63,28 +55,71 @@ void MyGame::DoGame() {
     Scroll(12);
     ResetDraw();
 
+    // The cell the player stood in when the update began: drawing and touch
+    // are centred on it even after the player moves below.
     const int fx = static_cast<int>(std::floor(PlayerX));
     const int fy = static_cast<int>(std::floor(PlayerY));
-    const int h = static_cast<int>(vscrWide / TileSize + 4) / 2;
 
-    const float right = Joy(kRight), left = Joy(kLeft);
-    if (LevelDone == 0 && DeathTime == 0) {
-        // After a stall the frame time reaches 7.68 frames, which would move
-        // the player more than a cell in one update: past the wall test of
-        // the next cell and into the rock. Less than half a cell per update
-        // can never cross a wall (the walls hold the offset at 0.05), and
-        // it only slows updates more than 50 ms late.
-        float step = (right - left) * FrameScale * 0.2f * kSpeed;
-        if (step > kMaxStep) step = kMaxStep;
-        if (step < -kMaxStep) step = -kMaxStep;
-        PlayerOffX += step;
-        AnimFrame += (right + left) * FrameScale * 0.4f * kSpeed;
-        if (left > 0.3f) Facing = -1;
-        if (right > 0.3f) Facing = 1;
-        if (AnimFrame >= 5) AnimFrame -= 5;
-        if (right < 0.3f && left < 0.3f) AnimFrame = 0;
+    PlayWalk();
+    PlayTimers();
+    const float jump = Joy(kJump);
+    PlayFall(jump);
+    PlayVisibleCells(fx, fy);
+    PlayHazardRows(fy);
+    PlayBonusLife();
+    PlayWalls();
+    PlayDrawPlayer();
+    PlayJumpAndLand(jump);
+    PlayGemRow();
+
+    if (jump < 0.3f) KeyLock[kJump] = 0;
+
+    DefaultScoreDisplay(1);
+}
+
+void MyGame::PlayBuildStep() {
+    BuildStage += 1;
+    if (BuildStage == 2) {
+        GetLevB();
+    } else if (BuildStage > 2 && BuildStage < 8) {
+        GetLevC();
+    } else if (BuildStage == 8) {
+        GetLevD();
+        BuildStage = 0;
     }
+}
 
+int MyGame::GemsCollected() {
+    return static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]);
+}
+
+// Cells visible either side of the player's cell (a quarter of a screen
+// more than the screen holds, so tiles scrolling in are already there).
+int MyGame::VisibleHalfSpan() { return static_cast<int>(vscrWide / TileSize + 4) / 2; }
+
+void MyGame::PlayWalk() {
+    const float right = Joy(kRight), left = Joy(kLeft);
+    if (LevelDone != 0 || DeathTime != 0) return;
+    // After a stall the frame time reaches 7.68 frames, which would move
+    // the player more than a cell in one update: past the wall test of
+    // the next cell and into the rock. Less than half a cell per update
+    // can never cross a wall (the walls hold the offset at 0.05), and
+    // it only slows updates more than 50 ms late.
+    float step = (right - left) * FrameScale * 0.2f * kSpeed;
+    if (step > kMaxStep) step = kMaxStep;
+    if (step < -kMaxStep) step = -kMaxStep;
+    PlayerOffX += step;
+    AnimFrame += (right + left) * FrameScale * 0.4f * kSpeed;
+    if (left > 0.3f) Facing = -1;
+    if (right > 0.3f) Facing = 1;
+    if (AnimFrame >= 5) AnimFrame -= 5;
+    if (right < 0.3f && left < 0.3f) AnimFrame = 0;
+}
+
+// The exit's countdown to the next level, the hurt flash running out and
+// the pause between the last hit and the game-over banner; then the walk's
+// offset carried into the next cell past half a cell.
+void MyGame::PlayTimers() {
     if (LevelDone > 0) {
         AnimFrame = 0;
         LevelDone += 1;
@@ -115,8 +150,9 @@ void MyGame::DoGame() {
         PlayerOffX -= 1;
         PlayerX += 1;
     }
+}
 
-    const float jump = Joy(kJump);
+void MyGame::PlayFall(float jump) {
     VelY += kSpeed * kGravity;
     if (jump < 0.4f) VelY += kSpeed * kGravity;  // a held jump floats higher
     if (VelY > 0.5f) VelY = 0.5f;
@@ -130,8 +166,11 @@ void MyGame::DoGame() {
         PlayerOffY -= 1;
         PlayerY += 1;
     }
+}
 
-    // The visible cells: background blocks, items and pickups, with touch.
+// The visible cells: background blocks, items and pickups, with touch.
+void MyGame::PlayVisibleCells(int fx, int fy) {
+    const int h = VisibleHalfSpan();
     ResetDraw();
     SetSize(DrawScale);
     SetSize(DrawScale * 1.1f);  // tiles overlap slightly: no seams
@@ -145,59 +184,66 @@ void MyGame::DoGame() {
             if (!(sy > -TileSize && sy < vscrHigh + TileSize)) continue;
             const bool touched =
                 std::fabs(sx - PlayerScreenX) < TileSize && std::fabs(sy - PlayerScreenY) < TileSize;
-            const float wx = sx + ScrollX, wy = sy + ScrollY;
             float* cell = Map[y][x];
 
             if (cell[0] == 0) {
                 InkRot(2.0f * x + 4.0f * y + BgHue, 0.4f, 1.0f);
                 DrawImg(0, sx, sy, 12);
             }
-
-            if (cell[1] > 0) {
-                const int k = static_cast<int>(cell[1]);
-                SetCol(255, 255, 255, 1);
-                DrawImg(0, sx, sy, k + 17);
-                if (k == 6 || k == 7) DrawImg(0, sx, sy, 16);
-                if (touched && k < 7) {
-                    PlaySFX(1);
-                    for (int i = 0; i < 16; i++) {
-                        ThrowParticle(wx, wy, 60, 1, 1, i * 22.5f, 6);
-                        ThrowParticle(wx, wy, 30, 1, 1, i * 22.5f, 3);
-                    }
-                    const int n = static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]) + 1;
-                    if (k >= 1 && k <= 5) {
-                        Gimme(n * 50, wx, wy);
-                        PlaySFX(10);
-                    }
-                    ItemGot[k] = 1;
-                    if (k == 6) {
-                        Gimme(250, wx, wy - 2 * TileSize);
-                        LevelDone = 1;
-                        cell[1] = 7;  // an open exit cannot be taken twice
-                        PlaySFX(11);
-                    }
-                    if (cell[1] < 7) cell[1] = 0;
-                }
-            }
-
-            if (cell[2] > 0) {
-                SetCol(255, 255, 255, 1);
-                DrawImg(0, sx, sy, 15);
-                if (touched) {
-                    PlaySFX(1);
-                    cell[2] = 0;
-                    for (int i = 0; i < 8; i++) {
-                        ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
-                        ThrowParticle(wx, wy, 150, 1, 1, i * 45.0f + 22.5f, 1);
-                    }
-                    Gimme(5, wx, wy);
-                }
-            }
+            if (cell[1] > 0) PlayItemCell(cell, sx, sy, touched);
+            if (cell[2] > 0) PlayPickupCell(cell, sx, sy, touched);
         }
     }
+}
 
-    // Hazard rows: every odd row carries one hazard every 50 cells, all
-    // moving together; rows a little beyond the screen keep moving too.
+// A gem, the exit or the taken exit at screen position (sx, sy).
+void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
+    const int k = static_cast<int>(cell[1]);
+    SetCol(255, 255, 255, 1);
+    DrawImg(0, sx, sy, k + 17);
+    if (k == 6 || k == 7) DrawImg(0, sx, sy, 16);
+    if (!touched || k >= 7) return;
+
+    const float wx = sx + ScrollX, wy = sy + ScrollY;
+    PlaySFX(1);
+    for (int i = 0; i < 16; i++) {
+        ThrowParticle(wx, wy, 60, 1, 1, i * 22.5f, 6);
+        ThrowParticle(wx, wy, 30, 1, 1, i * 22.5f, 3);
+    }
+    // Each gem is worth more than the one before it in the level.
+    const int n = GemsCollected() + 1;
+    if (k >= 1 && k <= 5) {
+        Gimme(n * 50, wx, wy);
+        PlaySFX(10);
+    }
+    ItemGot[k] = 1;
+    if (k == 6) {
+        Gimme(250, wx, wy - 2 * TileSize);
+        LevelDone = 1;
+        cell[1] = 7;  // an open exit cannot be taken twice
+        PlaySFX(11);
+    }
+    if (cell[1] < 7) cell[1] = 0;
+}
+
+void MyGame::PlayPickupCell(float* cell, float sx, float sy, bool touched) {
+    SetCol(255, 255, 255, 1);
+    DrawImg(0, sx, sy, 15);
+    if (!touched) return;
+    const float wx = sx + ScrollX, wy = sy + ScrollY;
+    PlaySFX(1);
+    cell[2] = 0;
+    for (int i = 0; i < 8; i++) {
+        ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
+        ThrowParticle(wx, wy, 150, 1, 1, i * 45.0f + 22.5f, 1);
+    }
+    Gimme(5, wx, wy);
+}
+
+// Hazard rows: every odd row carries one hazard every 50 cells, all
+// moving together; rows a little beyond the screen keep moving too.
+void MyGame::PlayHazardRows(int fy) {
+    const int h = VisibleHalfSpan();
     SetSize(DrawScale);
     SetCol(255, 255, 255, 1);
     const float span = 50 * TileSize;
@@ -212,47 +258,65 @@ void MyGame::DoGame() {
         for (int j = -1; j <= 6; j++) {
             const float sx = j * span + offset - ScrollX;
             if (!(sx > -TileSize && sx < vscrWide + TileSize)) continue;
-            if (speed < 0) SetSize(-DrawScale, DrawScale);
+            if (speed < 0) SetSize(-DrawScale, DrawScale);  // flying left
             else SetSize(DrawScale);
             DrawImg(0, sx, sy, 13);
             if (std::fabs(PlayerScreenX - sx) < TileSize / 2 && std::fabs(PlayerScreenY - sy) < TileSize / 2 &&
-                LevelDone < 1 && HurtTime < 1) {
-                Lives -= 1;
-                const float wx = sx + ScrollX, wy = sy + ScrollY;
-                if (Lives > -2) {
-                    PlaySFX(Rand(13, 17));
-                    for (int i = 0; i < 8; i++) {
-                        ThrowParticle(wx, wy, 0, 1, 2, i * 45.0f, 2);
-                        ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
-                    }
-                }
-                if (Lives > -1) HurtTime = 120;
-                if (Lives == -1) DeathTime = 1;
-            }
+                LevelDone < 1 && HurtTime < 1)
+                PlayHit(sx + ScrollX, sy + ScrollY);
         }
     }
+}
 
-    if (static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]) + 1 == 6 &&
-        BonusLifeGiven == 0) {
+// A hazard hit at world position (wx, wy): a life lost, the hurt flash, or
+// the start of the game over when none is left.
+void MyGame::PlayHit(float wx, float wy) {
+    Lives -= 1;
+    if (Lives > -2) {
+        PlaySFX(Rand(13, 17));
+        for (int i = 0; i < 8; i++) {
+            ThrowParticle(wx, wy, 0, 1, 2, i * 45.0f, 2);
+            ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
+        }
+    }
+    if (Lives > -1) HurtTime = 120;
+    if (Lives == -1) DeathTime = 1;
+}
+
+// All five gems of a level give one extra life.
+void MyGame::PlayBonusLife() {
+    if (GemsCollected() == 5 && BonusLifeGiven == 0) {
         BonusLifeGiven = 1;
         Lives += 1;
         PlaySFX(18);
     }
+}
 
+// The walk's offset held 0.05 short of solid cells beside the player in the
+// given row.
+void MyGame::HoldSideWalls(int row) {
+    const int cx = static_cast<int>(PlayerX);
+    if (isSolid(TileAt(cx - 1, row)) && PlayerOffX < -0.05f) PlayerOffX = -0.05f;
+    if (isSolid(TileAt(cx + 1, row)) && PlayerOffX > 0.05f) PlayerOffX = 0.05f;
+}
+
+// Walls beside the player's row, and beside the row above or below while the
+// player reaches into it; then where the player shows on screen.
+void MyGame::PlayWalls() {
     ResetDraw();
     SetSize(DrawScale);
-    const int cx = static_cast<int>(PlayerX), cy = static_cast<int>(PlayerY);
-    auto sideWalls = [&](int row) {
-        if (isSolid(TileAt(cx - 1, row)) && PlayerOffX < -0.05f) PlayerOffX = -0.05f;
-        if (isSolid(TileAt(cx + 1, row)) && PlayerOffX > 0.05f) PlayerOffX = 0.05f;
-    };
-    sideWalls(cy);
-    if (PlayerOffY < -0.1f) sideWalls(cy - 1);
-    if (PlayerOffY > 0.1f) sideWalls(cy + 1);
+    const int cy = static_cast<int>(PlayerY);
+    HoldSideWalls(cy);
+    if (PlayerOffY < -0.1f) HoldSideWalls(cy - 1);
+    if (PlayerOffY > 0.1f) HoldSideWalls(cy + 1);
 
     PlayerScreenX = (PlayerX + PlayerOffX) * TileSize - ScrollX;
     PlayerScreenY = (PlayerY + PlayerOffY) * TileSize - ScrollY;
+}
 
+// The player's sprite: walking frames 0-4, frame 5 in the air, 6 and up
+// hanging; hidden while dead, with the hurt flash over it.
+void MyGame::PlayDrawPlayer() {
     int f = static_cast<int>(std::floor(AnimFrame));
     ResetDraw();
     SetSize(Facing * DrawScale * 1.1f, DrawScale * 1.1f);
@@ -265,7 +329,9 @@ void MyGame::DoGame() {
             DrawImg(0, PlayerScreenX, PlayerScreenY, 17);
         }
     }
+}
 
+void MyGame::PlayJumpAndLand(float jump) {
     ResetDraw();
     SetSize(DrawScale);
     GroundTime -= 1;
@@ -277,8 +343,8 @@ void MyGame::DoGame() {
         KeyLock[kJump] = 1;
     }
 
-    if (isSolid(TileAt(cx - 1, cy)) && PlayerOffX < -0.05f) PlayerOffX = -0.05f;
-    if (isSolid(TileAt(cx + 1, cy)) && PlayerOffX > 0.05f) PlayerOffX = 0.05f;
+    const int cx = static_cast<int>(PlayerX), cy = static_cast<int>(PlayerY);
+    HoldSideWalls(cy);
 
     auto land = [&]() {
         PlayerOffY = 0;
@@ -301,18 +367,16 @@ void MyGame::DoGame() {
         VelY = hangVel;
         CeilingTime = 2;
     }
+}
 
-    if (!ScreenshotMode) {
-        for (int i = 0; i < 5; i++) {
-            SetSize(DrawScale);
-            SetCol(255, 255, 255, ItemGot[i + 1] > 0.5f ? 1.0f : 0.25f);
-            DrawImg(0, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, 18 + i);
-        }
+// The five gems of the level in the bottom right corner, faint until taken.
+void MyGame::PlayGemRow() {
+    if (ScreenshotMode) return;
+    for (int i = 0; i < 5; i++) {
+        SetSize(DrawScale);
+        SetCol(255, 255, 255, ItemGot[i + 1] > 0.5f ? 1.0f : 0.25f);
+        DrawImg(0, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, 18 + i);
     }
-
-    if (jump < 0.3f) KeyLock[kJump] = 0;
-
-    DefaultScoreDisplay(1);
 }
 
 void MyGame::Ingame() {

@@ -1,4 +1,6 @@
-// The two files that outlive a run, both in home:
+// The two files that outlive a run, both in the player's folder the framework
+// chose (beside the executable, or the player's data directory when the
+// game's own folder is read-only):
 //
 // "Settings.sav" (4496 bytes): Settings 0..99, then for each action 0..15
 // its 64 binding slots. No checksum.

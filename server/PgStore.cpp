@@ -38,10 +38,22 @@ const char* const kMigrations[] = {
     "CREATE FUNCTION quellor_lock_players(keys integer[]) RETURNS void LANGUAGE plpgsql AS $$"
     " DECLARE k integer;"
     " BEGIN FOREACH k IN ARRAY keys LOOP PERFORM pg_advisory_xact_lock(558, k); END LOOP; END $$;",
-    // 2: when each best was reached (0: before this was kept), and the
-    // order of the latest bests for the public pages.
-    "ALTER TABLE scores ADD COLUMN best_at bigint NOT NULL DEFAULT 0;"
-    "CREATE INDEX scores_recent ON scores(reached) WHERE best > 0;",
+    // 2: players refused for good, and a number that rises with every
+    // change to them so that running servers read them again.
+    "CREATE TABLE bans(identity text PRIMARY KEY, since bigint NOT NULL);"
+    "CREATE TABLE moderation(version bigint NOT NULL);"
+    "INSERT INTO moderation(version) VALUES(0);",
+    // 3: when each best was reached (0: before this was kept), and the
+    // order of the latest bests for the public pages. Two lines of
+    // development both numbered their step "2" before they met: a database
+    // may be at 2 with the bans and without the times, or the other way
+    // round. Every statement here is a no-op for what is already there, so
+    // either comes out whole.
+    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS best_at bigint NOT NULL DEFAULT 0;"
+    "CREATE INDEX IF NOT EXISTS scores_recent ON scores(reached) WHERE best > 0;"
+    "CREATE TABLE IF NOT EXISTS bans(identity text PRIMARY KEY, since bigint NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS moderation(version bigint NOT NULL);"
+    "INSERT INTO moderation(version) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM moderation);",
 };
 const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -56,6 +68,7 @@ const char kUpsert[] =
     "  CASE WHEN u.best > 0 THEN $6::bigint ELSE 0 END"
     " FROM unnest($1::text[], $2::integer[], $3::text[], $4::bigint[], $5::bigint[])"
     "  AS u(identity, board, name, best, latest)"
+    " WHERE NOT EXISTS (SELECT 1 FROM bans WHERE bans.identity = u.identity)"
     " ON CONFLICT(identity, board) DO UPDATE SET"
     " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
     " reached = CASE WHEN excluded.best > s.best THEN excluded.reached ELSE s.reached END,"
@@ -68,6 +81,12 @@ const char kRename[] =
     " WHERE scores.identity = v.identity AND scores.name <> v.name";
 
 const char kLock[] = "SELECT quellor_lock_players($1::integer[])";
+
+// The players of a batch that are banned. Runs after the batch holds its
+// player locks, which a ban takes too: a ban either committed before (and
+// every statement after the lock sees it) or waits for the batch to commit
+// (and then removes what it wrote).
+const char kBannedOf[] = "SELECT identity FROM bans WHERE identity = ANY($1::text[])";
 
 const char kTop[] =
     "SELECT $1::integer, identity, name, best, reached, updated, best_at FROM scores"
@@ -245,7 +264,7 @@ PGconn* PgStore::Connect(std::string& why) {
         int params;
     } statements[] = {{"upsert", kUpsert, 6}, {"rename", kRename, 2}, {"lock", kLock, 1},
                       {"top", kTop, 2},       {"top_all", kTopAll, 2}, {"board_page", kBoardPage, 3},
-                      {"recent", kRecent, 1}, {"find", kFind, 2}};
+                      {"recent", kRecent, 1}, {"find", kFind, 2},      {"banned_of", kBannedOf, 1}};
     for (const Statement& s : statements) {
         if (!ok) break;
         PGresult* res = PQprepare(conn, s.name, s.sql, s.params, nullptr);
@@ -379,6 +398,7 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
                         std::vector<ScoreRow> (*rows)[kBoards + 1], bool& ranked, std::string& why, bool& retry) {
     retry = false;
     ranked = false;
+    refused.clear();
     std::vector<int> keys;
     for (const ScoreRecord* rec : batch) keys.push_back(PlayerKey(rec->identity));
     std::sort(keys.begin(), keys.end());
@@ -407,6 +427,11 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
     const char* lockValues[] = {keyArray.c_str()};
     send("lock", 1, lockValues);
     Merged merged(batch);
+    ArrayText players;
+    for (const auto& n : merged.names) players.Add(*n.first);
+    const char* playerValues[] = {players.Done()};
+    int bannedAt = sent;
+    send("banned_of", 1, playerValues);
     std::map<std::string, const std::string*> lastName;
     for (const auto& n : merged.names) lastName[*n.first] = n.second;
     ArrayText ids, boards, rowNames, bests, latests;
@@ -439,6 +464,7 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
 
     bool ok = queued;
     std::string sqlstate;
+    std::vector<std::string> bannedHere;
     if (!queued) why = Trimmed(PQerrorMessage(conn));
     // Every statement that went out has its results, then a null; the sync
     // ends the lot. After a failure the rest come back as aborted.
@@ -457,6 +483,8 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
                 for (int b = 0; b <= kBoards; ++b) (*rows)[b].swap(read[b]);
                 ranked = true;
             }
+        } else if (i == bannedAt && st == PGRES_TUPLES_OK) {
+            for (int r = 0; r < PQntuples(res); ++r) bannedHere.push_back(PQgetvalue(res, r, 0));
         } else if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
             if (ok) {
                 why = Trimmed(PQresultErrorMessage(res));
@@ -477,6 +505,7 @@ bool PgStore::WriteOnce(PGconn* conn, const std::vector<const ScoreRecord*>& bat
         }
     }
     PQexitPipelineMode(conn);
+    if (ok) refused.swap(bannedHere);
     if (!ok) {
         std::string ignored;
         if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
@@ -645,6 +674,79 @@ long long PgStore::Count(const char* sql) {
 long long PgStore::CountRows() { return Count("SELECT COUNT(*) FROM scores"); }
 
 long long PgStore::CountPlayers() { return Count("SELECT COUNT(DISTINCT identity) FROM scores"); }
+
+// The ban takes the player's lock, like a batch: see kBannedOf.
+bool PgStore::Ban(const std::string& identity, long long now, long long& removed) {
+    removed = 0;
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return error = why, false;
+    std::string key = "{" + std::to_string(PlayerKey(identity)) + "}", since = std::to_string(now);
+    const char* lockValues[] = {key.c_str()};
+    const char* banValues[] = {identity.c_str(), since.c_str()};
+    const char* dropValues[] = {identity.c_str()};
+    bool ok = Exec(conn, "BEGIN", why);
+    auto run = [&](const char* sql, int n, const char* const* values, long long* changed) {
+        if (!ok) return;
+        PGresult* res = PQexecParams(conn, sql, n, nullptr, values, nullptr, nullptr, 0);
+        ExecStatusType st = PQresultStatus(res);
+        ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
+        if (!ok) why = Trimmed(PQerrorMessage(conn));
+        if (ok && changed) *changed = std::atoll(PQcmdTuples(res));
+        PQclear(res);
+    };
+    run(kLock, 1, lockValues, nullptr);
+    run("INSERT INTO bans(identity, since) VALUES($1, $2) ON CONFLICT DO NOTHING", 2, banValues, nullptr);
+    run("DELETE FROM scores WHERE identity = $1", 1, dropValues, &removed);
+    run("UPDATE moderation SET version = version + 1", 0, nullptr, nullptr);
+    ok = ok && Exec(conn, "COMMIT", why);
+    std::string ignored;
+    if (!ok && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+        Exec(conn, "ROLLBACK", ignored);
+    Release(conn);
+    if (!ok) error = why;
+    return ok;
+}
+
+bool PgStore::Unban(const std::string& identity, bool& wasBanned) {
+    wasBanned = false;
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return error = why, false;
+    const char* values[] = {identity.c_str()};
+    bool ok = Exec(conn, "BEGIN", why);
+    if (ok) {
+        PGresult* res = PQexecParams(conn, "DELETE FROM bans WHERE identity = $1", 1, nullptr, values, nullptr,
+                                     nullptr, 0);
+        ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+        if (ok) wasBanned = std::atoll(PQcmdTuples(res)) > 0;
+        else why = Trimmed(PQerrorMessage(conn));
+        PQclear(res);
+    }
+    ok = ok && Exec(conn, "UPDATE moderation SET version = version + 1", why) && Exec(conn, "COMMIT", why);
+    std::string ignored;
+    if (!ok && PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+        Exec(conn, "ROLLBACK", ignored);
+    Release(conn);
+    if (!ok) error = why;
+    return ok;
+}
+
+bool PgStore::Banned(std::vector<std::string>& identities) {
+    identities.clear();
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    PGresult* res = PQexec(conn, "SELECT identity FROM bans ORDER BY identity");
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (ok)
+        for (int r = 0; r < PQntuples(res); ++r) identities.push_back(PQgetvalue(res, r, 0));
+    PQclear(res);
+    Release(conn);
+    return ok;
+}
+
+long long PgStore::ModerationVersion() { return Count("SELECT version FROM moderation"); }
 
 void PgStore::Close() {
     std::vector<PGconn*> closing;

@@ -39,6 +39,10 @@ public:
     bool Find(int board, const std::string& name, long long& rank) override;
     long long CountRows() override;
     long long CountPlayers() override;
+    bool Ban(const std::string& identity, long long now, long long& removed) override;
+    bool Unban(const std::string& identity, bool& wasBanned) override;
+    bool Banned(std::vector<std::string>& identities) override;
+    long long ModerationVersion() override;
     void Close() override;
     bool Shared() const override { return true; }
 

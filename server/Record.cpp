@@ -125,6 +125,19 @@ bool DecodeSubmission(const std::string& raw, const ScoreScrambler& scrambler,
     return ParseScoreRecord(plain, rec, why);
 }
 
+bool PlausibleScores(const ScoreRecord& rec, long long maxScore, const char** why) {
+    for (int b = 1; b <= kBoards; ++b) {
+        long long best = rec.best[b], latest = rec.latest[b];
+        if (best > maxScore) return *why = "score above what the game allows", false;
+        if (latest > best) return *why = "latest score above the best", false;
+        if (best % 5 != 0) return *why = "score the game cannot produce", false;
+        // The game sends a latest of 0 as 1 once there is a best.
+        if (latest % 5 != 0 && !(latest == 1 && best > 0)) return *why = "score the game cannot produce", false;
+        if (best > 0 && latest == 0) return *why = "score the game cannot produce", false;
+    }
+    return true;
+}
+
 std::string FormatScoreRecord(const ScoreRecord& rec) {
     char buf[256];
     std::string out = rec.identity + "{" + rec.name + "{";

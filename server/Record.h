@@ -40,6 +40,21 @@ bool UnescapeScoreData(const std::string& raw, std::string& text);
 // Checks every field of a plain record; on failure *why names the fault.
 bool ParseScoreRecord(const std::string& text, ScoreRecord& rec, const char** why);
 
+// The highest score a person can believably reach in one game. Points
+// come only from gems (50, 100, 150, 200 and 250 in the order taken: 750),
+// the exit (250) and the 25 pickups of a level (5 each: 125), so a level is
+// worth at most 1125. Reaching the exit takes at least about 8 s of play
+// (it lies some 80 cells of cave away at 12 cells a second, plus the
+// second of the level-complete pause), so 1000 levels are over two hours
+// of flawless play without a single loss of life that ends the game.
+const long long kPointsPerLevel = 1125;
+const long long kDefaultMaxScore = kPointsPerLevel * 1000;
+
+// Scores the game can produce: every point comes in steps of 5, a best of
+// at most maxScore, a latest game no better than the best (a latest of 0
+// travels as 1 when there is a best). On failure *why names the fault.
+bool PlausibleScores(const ScoreRecord& rec, long long maxScore, const char** why);
+
 // Raw "Score=" value to record: unescape, unscramble, parse.
 bool DecodeSubmission(const std::string& raw, const ScoreScrambler& scrambler,
                       ScoreRecord& rec, const char** why);

@@ -26,7 +26,78 @@ bool ScoreBook::Start(std::unique_ptr<ScoreStore> opened) {
     boards_ = Snapshot();
     stopping_ = false;
     running_ = true;
+    // The places were just read; the bans as of now go with them.
+    std::vector<std::string> ids;
+    long long version = store->ModerationVersion();
+    if (version >= 0 && store->Banned(ids)) {
+        moderationSeen_ = version;
+        banned_ = std::set<std::string>(ids.begin(), ids.end());
+    }
+    moderator_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(mu_);
+        while (running_ && !stopping_) {
+            moderatorWake_.wait_for(lock, std::chrono::milliseconds(250), [&] { return !running_ || stopping_; });
+            if (!running_ || stopping_) break;
+            lock.unlock();
+            CheckModeration();
+            lock.lock();
+        }
+    });
     return true;
+}
+
+bool ScoreBook::IsBanned(const std::string& identity) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return banned_.count(identity) > 0;
+}
+
+void ScoreBook::CheckModeration() {
+    std::unique_lock<std::mutex> lock(mu_);
+    if (!running_ || stopping_) return;
+    if (writing_) {
+        // The writer under way reads them before its next batch.
+        moderationDue_ = true;
+        return;
+    }
+    writing_ = true;
+    lock.unlock();
+    RefreshModeration();
+    lock.lock();
+    writing_ = false;
+    HandOver(lock);
+}
+
+// With the writer's role: nothing is being stored meanwhile.
+void ScoreBook::RefreshModeration() {
+    long long version = store->ModerationVersion();
+    if (version < 0 || version == moderationSeen_) return;
+    std::vector<std::string> ids;
+    std::vector<ScoreRow> ranked[kBoards + 1];
+    auto readAt = std::chrono::steady_clock::now();
+    if (!store->Banned(ids) || !store->TopAll(kTopKept, ranked)) return;  // tried again next time
+    for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranked[b]);
+    auto fresh = Snapshot();
+    moderationSeen_ = version;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        banned_ = std::set<std::string>(ids.begin(), ids.end());
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
+    if (onModeration) onModeration();
+}
+
+// Called with the lock held by whoever just gave up the writer's role.
+void ScoreBook::HandOver(std::unique_lock<std::mutex>& lock) {
+    std::shared_ptr<Pending> next = queue_.empty() ? nullptr : queue_.front();
+    if (!next) {
+        idle_.notify_all();
+        return;
+    }
+    lock.unlock();
+    next->wake.notify_one();  // its turn to write
+    next.reset();
+    lock.lock();
 }
 
 std::shared_ptr<const Leaderboards> ScoreBook::Snapshot() const { return Boards(rank_); }
@@ -75,7 +146,7 @@ void ScoreBook::Apply(const ScoreRecord& rec, long long reached, long long now) 
     }
 }
 
-bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
+bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload, bool* banned) {
     // One per thread, shared with the writer, which may still be waking it
     // after the submission has returned (see WriteBatch).
     thread_local std::shared_ptr<Pending> mine = std::make_shared<Pending>();
@@ -88,6 +159,7 @@ bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
     p.rec = &rec;
     p.done = false;
     p.ok = false;
+    p.banned = false;
     queue_.push_back(mine);
     while (!p.done) {
         if (!writing_)
@@ -96,6 +168,7 @@ bool ScoreBook::Submit(const ScoreRecord& rec, std::string& payload) {
             p.wake.wait(lock);
     }
     payload.swap(p.payload);
+    if (banned) *banned = p.banned;
     return p.ok;
 }
 
@@ -104,7 +177,10 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
     writing_ = true;
     std::vector<std::shared_ptr<Pending>> batch;
     batch.swap(queue_);
+    bool moderationDue = moderationDue_;
+    moderationDue_ = false;
     lock.unlock();
+    if (moderationDue) RefreshModeration();
 
     std::vector<const ScoreRecord*> recs;
     for (const auto& p : batch) recs.push_back(p->rec);
@@ -126,19 +202,25 @@ void ScoreBook::WriteBatch(std::unique_lock<std::mutex>& lock) {
             fresh = Snapshot();
         }
     } else if ((ok = store->Write(recs, now, &firstReached))) {
-        for (size_t i = 0; i < recs.size(); ++i) Apply(*recs[i], firstReached + (long long)i, now);
+        std::set<std::string> refused(store->refused.begin(), store->refused.end());
+        for (size_t i = 0; i < recs.size(); ++i)
+            if (!refused.count(recs[i]->identity)) Apply(*recs[i], firstReached + (long long)i, now);
         fresh = Snapshot();
     }
     std::string failure = store->error;
+    std::set<std::string> refused;
+    if (ok) refused.insert(store->refused.begin(), store->refused.end());
 
     lock.lock();
+    banned_.insert(refused.begin(), refused.end());
     if (fresh && readAt >= boardsRead_) {
         boards_ = fresh;
         boardsRead_ = readAt;
     }
     for (const auto& p : batch) {
-        p->ok = ok;
-        p->payload = ok ? boards_->payload : failure;
+        p->banned = ok && refused.count(p->rec->identity) > 0;
+        p->ok = ok && !p->banned;
+        p->payload = p->banned ? "banned" : ok ? boards_->payload : failure;
         p->done = true;
     }
     writing_ = false;
@@ -184,9 +266,11 @@ void ScoreBook::Stop() {
     std::unique_lock<std::mutex> lock(mu_);
     if (!running_) return;
     stopping_ = true;
+    moderatorWake_.notify_all();
     // Submissions already queued are written by their own threads.
     idle_.wait(lock, [&] { return !writing_ && queue_.empty(); });
     running_ = false;
     lock.unlock();
+    if (moderator_.joinable()) moderator_.join();
     store->Close();
 }

@@ -18,9 +18,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Record.h"
@@ -38,14 +41,26 @@ class ScoreBook {
 public:
     std::unique_ptr<ScoreStore> store;
     std::string error;
+    // Called (on the thread that noticed it, no lock held) once a ban or
+    // unban has been read and the kept places follow it; set before Start.
+    std::function<void()> onModeration;
+
+    ~ScoreBook() { Stop(); }
 
     // where: a SQLite file or a postgresql:// URL.
     bool Start(const std::string& where, bool fullSync = true);
     // The same with a store already open.
     bool Start(std::unique_ptr<ScoreStore> opened);
     // Blocks until rec is stored. True with the reply payload in payload;
-    // false when nothing was stored, with the reason in payload.
-    bool Submit(const ScoreRecord& rec, std::string& payload);
+    // false when nothing was stored, with the reason in payload (and
+    // *banned set when the store refused a banned player).
+    bool Submit(const ScoreRecord& rec, std::string& payload, bool* banned = nullptr);
+    // As last read from the store (at most about a quarter second old).
+    bool IsBanned(const std::string& identity);
+    // Reads the bans again when they changed, and then the places too (a
+    // ban removes a player). Called by a thread of the book's own every
+    // 250 ms; the tests call it to skip the wait.
+    void CheckModeration();
     std::shared_ptr<const Leaderboards> Current();
     // Refuses new submissions, lets the batch under way finish, closes the
     // database.
@@ -57,6 +72,7 @@ private:
         const ScoreRecord* rec = nullptr;
         bool done = false;
         bool ok = false;
+        bool banned = false;
         std::string payload;
         std::condition_variable wake;  // done, or the turn to write
     };
@@ -72,6 +88,16 @@ private:
     std::chrono::steady_clock::time_point boardsRead_{};
     bool pageReading_ = false;
     std::vector<ScoreRow> rank_[kBoards + 1];  // touched only by the writer
+
+    // Moderation: the bans as last read, and the version they were read at
+    // (touched by the writer; banned_ read under mu_).
+    std::set<std::string> banned_;
+    long long moderationSeen_ = -1;
+    bool moderationDue_ = false;  // the next writer reads them first
+    std::thread moderator_;
+    std::condition_variable moderatorWake_;
+    void RefreshModeration();  // by whoever holds the writer's role
+    void HandOver(std::unique_lock<std::mutex>& lock);
 
     void WriteBatch(std::unique_lock<std::mutex>& lock);
     void Apply(const ScoreRecord& rec, long long reached, long long now);

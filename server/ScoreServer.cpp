@@ -1,13 +1,12 @@
 #include "ScoreServer.h"
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <thread>
+#include <set>
 #include <cstdarg>
 #include <ctime>
 
@@ -15,17 +14,6 @@ namespace {
 
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// A target as it may appear in a log line: printable and not too long.
-std::string LogSafe(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size() && i < 200; ++i) {
-        unsigned char c = (unsigned char)s[i];
-        out += (c >= 32 && c < 127) ? (char)c : '?';
-    }
-    if (s.size() > 200) out += "...";
-    return out;
 }
 
 }  // namespace
@@ -93,10 +81,54 @@ void ScoreServer::Log(const char* format, ...) {
     }
 }
 
-void ScoreServer::Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why) {
-    Log("refused %d %s: %s", status, req.remote_addr.c_str(), why);
-    res.status = status;
-    res.set_content(std::string(why) + "\n", "text/plain");
+HttpReply ScoreServer::Refuse(const HttpRequest& req, int status, const char* why) {
+    Log("refused %d %s: %s", status, req.client.c_str(), why);
+    HttpReply reply;
+    reply.status = status;
+    reply.body = std::string(why) + "\n";
+    return reply;
+}
+
+HttpReply ScoreServer::Dispatch(const HttpRequest& req) {
+    if (req.target.size() > kMaxTarget) return Refuse(req, 414, "request target too long");
+    size_t headerBytes = 0;
+    for (const auto& h : req.headers) headerBytes += h.first.size() + h.second.size() + 4;
+    if (req.headers.size() > kMaxHeaders || headerBytes > kMaxHeaderBytes)
+        return Refuse(req, 431, "too many or too large headers");
+    // One line a route; a path ending in "/" (other than "/" itself) takes
+    // everything under it, the rest must match whole.
+    struct Route {
+        const char* method;
+        const char* path;
+        HttpReply (ScoreServer::*handle)(const HttpRequest&);
+    };
+    static const Route routes[] = {
+        {"GET", "/Scores.php", &ScoreServer::HandleScores},
+        {"GET", "/health", &ScoreServer::HandleHealth},
+        {"GET", "/", &ScoreServer::HandleWeb},
+        {"GET", "/board/", &ScoreServer::HandleWeb},
+        {"GET", "/api/", &ScoreServer::HandleWeb},
+        {"GET", "/static/", &ScoreServer::HandleWeb},
+        {"GET", "/favicon.ico", &ScoreServer::HandleWeb},
+    };
+    // HEAD is answered as GET; the HTTP layer leaves the body out.
+    const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
+    for (const Route& r : routes) {
+        if (method != r.method) continue;
+        std::string path = r.path;
+        bool under = path.size() > 1 && path.back() == '/';
+        if (under ? req.path.compare(0, path.size(), path) == 0 : req.path == path) return (this->*r.handle)(req);
+    }
+    HttpReply missing;
+    missing.status = 404;  // with an empty body, as always
+    return missing;
+}
+
+// A fixed answer for health checks (and the load test's ceiling).
+HttpReply ScoreServer::HandleHealth(const HttpRequest&) {
+    HttpReply reply;
+    reply.body = "ok\n";
+    return reply;
 }
 
 bool ScoreServer::Start(const ServerOptions& opts) {
@@ -104,121 +136,95 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     scrambler.Build(kQuellorKeyword, kQuellorGameNum);
     limiter.rate = opts.rate;
     limiter.burst = opts.burst;
+    // A banned player leaves the pages and the API together with the
+    // game's replies, not a cached second later.
+    book.onModeration = [this] { webCache.Clear(); };
     if (!book.Start(opts.db, opts.fullSync)) {
         error = "cannot open database " + LoggableWhere(opts.db) + ": " + book.error;
         return false;
     }
     std::string web = opts.web.empty() ? DefaultWebDir() : opts.web;
     if (!assets.Load(web)) Log("the pages go without their pictures and styles: %s", assets.error.c_str());
-    int threads = opts.threads > 0 ? opts.threads : 64;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool((size_t)threads); };
-    // The library would also set SO_REUSEPORT, letting a second server start
-    // on a port that is taken and share its traffic, with its own database.
-    // Reusing the address of a closed socket is all a restart needs.
-    http.set_socket_options([](int sock) {
-        int one = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    });
-    http.set_tcp_nodelay(true);
-    http.set_keep_alive_max_count(1000);
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    http.set_payload_max_length(4096);
-
-    http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.target.size() > kMaxTarget) {
-            Refuse(req, res, 414, "request target too long");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        size_t headerBytes = 0;
-        for (const auto& h : req.headers) headerBytes += h.first.size() + h.second.size() + 4;
-        if (req.headers.size() > kMaxHeaders || headerBytes > kMaxHeaderBytes) {
-            Refuse(req, res, 431, "too many or too large headers");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http.Get("/Scores.php", [this](const httplib::Request& req, httplib::Response& res) {
-        HandleScores(req, res);
-    });
-    // A fixed answer for health checks (and the load test's ceiling).
-    http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("ok\n", "text/plain");
-    });
-    http.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { HandleWeb(req, res); });
-    http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        Log("%s %d %s %s", req.remote_addr.c_str(), res.status, req.method.c_str(),
-            LogSafe(req.target).c_str());
-    });
-
-    if (opts.port == 0) {
-        port = http.bind_to_any_port(opts.host);
-        if (port <= 0) port = 0;
-    } else {
-        port = http.bind_to_port(opts.host, opts.port) ? opts.port : 0;
-    }
-    if (port == 0) {
-        error = "cannot listen on " + opts.host + ":" + std::to_string(opts.port);
+    http.limits = opts.limits;
+    if (opts.threads > 0) http.limits.workers = opts.threads;
+    http.trustedProxies = std::set<std::string>(opts.trustedProxies.begin(), opts.trustedProxies.end());
+    http.handler = [this](const HttpRequest& req) { return Dispatch(req); };
+    // Only what never waits may answer on the threads that serve every socket.
+    http.quick = [](const HttpRequest& req) { return req.path == "/health"; };
+    http.log = [this](const std::string& line) { Log("%s", line.c_str()); };
+    if (!http.Start(opts.host, opts.port)) {
+        error = http.error;
         book.Stop();
         return false;
     }
-    // A burst of new connections must not overflow the accept queue.
-    ::listen(http.ListenSocket(), 1024);
-    Log("listening on %s:%d, database %s (%s sync)", opts.host.c_str(), port, LoggableWhere(opts.db).c_str(),
-        opts.fullSync ? "full" : "normal");
+    port = http.Port();
+    Log("listening on %s:%d, database %s (%s sync), scores up to %lld", opts.host.c_str(), port,
+        LoggableWhere(opts.db).c_str(), opts.fullSync ? "full" : "normal", opts.maxScore);
     return true;
 }
 
 void ScoreServer::Run() {
-    if (!stopRequested_) http.listen_after_bind();
+    {
+        std::unique_lock<std::mutex> lock(stopMu_);
+        stopWake_.wait(lock, [&] { return stopRequested_; });
+    }
     // Every request under way has been answered by now.
+    http.Stop();
     book.Stop();
     Log("stopped, database closed");
-    runFinished_ = true;
 }
 
-// The library ignores a stop that comes before its accept loop runs, so a
-// signal during start-up is held until the loop is there to end.
 void ScoreServer::Stop() {
+    std::lock_guard<std::mutex> lock(stopMu_);
     stopRequested_ = true;
-    while (!runFinished_) {
-        if (http.is_running()) {
-            http.stop();
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    stopWake_.notify_all();
 }
 
-void ScoreServer::HandleScores(const httplib::Request& req, httplib::Response& res) {
+HttpReply ScoreServer::HandleScores(const HttpRequest& req) {
     std::unordered_map<std::string, std::string> params;
-    if (!SplitQuery(req.target, params)) return Refuse(req, res, 400, "repeated parameter");
+    if (!SplitQuery(req.target, params)) return Refuse(req, 400, "repeated parameter");
     auto game = params.find("Game");
     auto score = params.find("Score");
-    if (game == params.end() || score == params.end()) return Refuse(req, res, 400, "missing Game or Score");
-    if (game->second != "0558") return Refuse(req, res, 400, "wrong game");
-    if (!limiter.Allow(req.remote_addr, NowSeconds())) return Refuse(req, res, 429, "too many submissions");
+    if (game == params.end() || score == params.end()) return Refuse(req, 400, "missing Game or Score");
+    if (game->second != "0558") return Refuse(req, 400, "wrong game");
+    if (!limiter.Allow(req.client, NowSeconds())) return Refuse(req, 429, "too many submissions");
 
     ScoreRecord rec;
     const char* why = "bad record";
-    // The raw text after "Score=": the library's decoding would turn a "+"
-    // or "%" that the record never escapes into something else.
-    if (!DecodeSubmission(score->second, scrambler, rec, &why)) return Refuse(req, res, 400, why);
+    // The raw text after "Score=": decoding would turn a "+" or "%" that
+    // the record never escapes into something else.
+    if (!DecodeSubmission(score->second, scrambler, rec, &why)) return Refuse(req, 400, why);
+    if (!PlausibleScores(rec, options.maxScore, &why)) {
+        Log("implausible record from %s for %s: %s", req.client.c_str(), rec.identity.c_str(), why);
+        return Refuse(req, 400, why);
+    }
+    if (book.IsBanned(rec.identity)) {
+        Log("banned player %s submitted from %s", rec.identity.c_str(), req.client.c_str());
+        return Refuse(req, 403, "banned");
+    }
 
     std::string payload;
-    if (!book.Submit(rec, payload)) {
-        Log("could not store a record from %s: %s", req.remote_addr.c_str(), payload.c_str());
-        res.status = 503;
-        res.set_content("could not store the score\n", "text/plain");
-        return;
+    bool banned = false;
+    if (!book.Submit(rec, payload, &banned)) {
+        if (banned) {
+            Log("banned player %s submitted from %s", rec.identity.c_str(), req.client.c_str());
+            return Refuse(req, 403, "banned");
+        }
+        Log("could not store a record from %s: %s", req.client.c_str(), payload.c_str());
+        HttpReply failed;
+        failed.status = 503;
+        failed.body = "could not store the score\n";
+        return failed;
     }
     webCache.Clear();  // the pages show the new score at once
     // Both markers travel in one body write, so the game finds them in one
     // receive.
-    res.set_content(std::string(kDataMarker) + payload + kEndMarker, "text/plain");
+    HttpReply reply;
+    reply.body = std::string(kDataMarker) + payload + kEndMarker;
+    return reply;
 }
 
-void ScoreServer::HandleWeb(const httplib::Request& req, httplib::Response& res) {
+HttpReply ScoreServer::HandleWeb(const HttpRequest& req) {
     WebRequest web = WebRequest::Parse(req.method, req.target);
     for (const auto& h : req.headers) {
         std::string name = h.first;
@@ -226,8 +232,11 @@ void ScoreServer::HandleWeb(const httplib::Request& req, httplib::Response& res)
         std::string& value = web.headers[name];
         value += (value.empty() ? "" : ", ") + h.second;
     }
-    WebReply reply = ServeWeb(web, book, assets, &webCache);
-    res.status = reply.status;
-    for (const auto& h : reply.headers) res.set_header(h.first, h.second);
-    if (reply.status != 304) res.set_content(reply.body, reply.contentType);
+    WebReply page = ServeWeb(web, book, assets, &webCache);
+    HttpReply reply;
+    reply.status = page.status;
+    reply.contentType = page.contentType.empty() ? "text/plain" : page.contentType;
+    reply.headers = page.headers;
+    if (page.status != 304) reply.body = page.body;
+    return reply;
 }

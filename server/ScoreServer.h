@@ -1,17 +1,20 @@
 // The score server: "GET /Scores.php?Game=0558&Score=..." stores a game's
 // record and answers with the online top five of every path; every other
-// GET goes to the public pages and the JSON API (Web.h).
+// GET under "/", "/board/", "/api/" and "/static/" goes to the public
+// pages and the JSON API (Web.h).
 #pragma once
 
-#include <httplib.h>
-
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "HttpFront.h"
 #include "Html.h"
+#include "HttpTypes.h"
 #include "Record.h"
 #include "ScoreBook.h"
 #include "Scramble.h"
@@ -42,10 +45,14 @@ public:
     std::string db = "scores.db";
     double rate = 10;
     double burst = 20;
-    int threads = 64;  // each open connection holds a worker
+    int threads = 64;  // workers for requests that wait on the database
     bool fullSync = true;
     std::string web;  // the pages' pictures and styles; empty: quellor-web beside the executable
     FILE* log = stdout;
+    long long maxScore = kDefaultMaxScore;
+    // Peers whose X-Forwarded-For names the player (the last entry only).
+    std::vector<std::string> trustedProxies;
+    HttpLimits limits;
 };
 
 // Request limits: the longest genuine submission is about 700 bytes even
@@ -54,20 +61,13 @@ const size_t kMaxTarget = 2048;
 const size_t kMaxHeaders = 32;
 const size_t kMaxHeaderBytes = 8192;
 
-// Reaches the listening socket, which the library keeps to itself, to give
-// it a deeper accept queue than the library's built-in five.
-class HttpServer : public httplib::Server {
-public:
-    int ListenSocket() const { return svr_sock_; }
-};
-
 class ScoreServer {
 public:
     ServerOptions options;
     ScoreScrambler scrambler;
     ScoreBook book;
     RateLimiter limiter;
-    HttpServer http;
+    HttpFront http;
     WebAssets assets;
     WebCache webCache;
     int port = 0;
@@ -79,15 +79,21 @@ public:
     void Run();
     // Safe from any thread.
     void Stop();
+    bool Running() const { return http.Running(); }
+
+    // Every route of the server, in one place: a request in, a reply out.
+    HttpReply Dispatch(const HttpRequest& req);
 
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
-    std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> runFinished_{false};
-    void Refuse(const httplib::Request& req, httplib::Response& res, int status, const char* why);
-    void HandleScores(const httplib::Request& req, httplib::Response& res);
-    void HandleWeb(const httplib::Request& req, httplib::Response& res);
+    std::mutex stopMu_;
+    std::condition_variable stopWake_;
+    bool stopRequested_ = false;
+    HttpReply Refuse(const HttpRequest& req, int status, const char* why);
+    HttpReply HandleScores(const HttpRequest& req);
+    HttpReply HandleHealth(const HttpRequest& req);
+    HttpReply HandleWeb(const HttpRequest& req);
 };
 
 // Everything after "?" of a target split on "&" into name and raw value;

@@ -16,7 +16,12 @@ const char kSchema[] =
     " reached INTEGER NOT NULL,"
     " updated INTEGER NOT NULL,"
     " best_at INTEGER NOT NULL DEFAULT 0,"
-    " PRIMARY KEY(identity, board)) WITHOUT ROWID;";
+    " PRIMARY KEY(identity, board)) WITHOUT ROWID;"
+    // Players refused for good, and a number that rises with every change
+    // to them so that a running server reads them again.
+    "CREATE TABLE IF NOT EXISTS bans(identity TEXT PRIMARY KEY, since INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS moderation(version INTEGER NOT NULL);"
+    "INSERT INTO moderation(version) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM moderation);";
 
 // Databases made before the time of each best was kept get the column, at 0
 // (not known) for the bests already stored.
@@ -112,7 +117,8 @@ bool SqliteStore::Open(const std::string& path) {
         sqlite3_prepare_v2(db, kUpsert, -1, &upsert, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kRaise, -1, &raise, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(db, kRename, -1, &rename, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db, kTop, -1, &top, nullptr) != SQLITE_OK) {
+        sqlite3_prepare_v2(db, kTop, -1, &top, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT 1 FROM bans WHERE identity = ?1", -1, &isBanned, nullptr) != SQLITE_OK) {
         error = wal ? sqlite3_errmsg(db) : "cannot switch the database to WAL mode";
         Close();
         return false;
@@ -171,8 +177,23 @@ bool SqliteStore::Write(const std::vector<const ScoreRecord*>& batch, long long 
     }
     long long reached = nextReached - 1;
     bool ok = true;
+    refused.clear();
     for (const ScoreRecord* rec : batch) {
         ++reached;
+        // Inside the write transaction: a ban either committed before it
+        // (and is seen here) or waits for it (and removes what it wrote).
+        sqlite3_reset(isBanned);
+        sqlite3_bind_text(isBanned, 1, rec->identity.c_str(), (int)rec->identity.size(), SQLITE_TRANSIENT);
+        int banned = sqlite3_step(isBanned);
+        sqlite3_reset(isBanned);
+        if (banned == SQLITE_ROW) {
+            refused.push_back(rec->identity);
+            continue;
+        }
+        if (banned != SQLITE_DONE) {
+            ok = false;
+            break;
+        }
         for (int b = 1; b <= kBoards && ok; ++b) {
             if (rec->best[b] == 0 && rec->latest[b] == 0) continue;
             sqlite3_reset(upsert);
@@ -347,7 +368,100 @@ void SqliteStore::Close() {
     sqlite3_finalize(raise);
     sqlite3_finalize(rename);
     sqlite3_finalize(top);
-    upsert = raise = rename = top = nullptr;
+    sqlite3_finalize(isBanned);
+    upsert = raise = rename = top = isBanned = nullptr;
     if (db) sqlite3_close(db);  // the last connection checkpoints the WAL
     db = nullptr;
 }
+
+namespace {
+
+// A running server takes the write lock again right after every batch; the
+// usual busy wait, which sleeps longer and longer, would rarely find the
+// gap. A moderation command asks every millisecond, for up to 30 s.
+int EagerBusy(void*, int tries) {
+    if (tries >= 30000) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+class EagerLock {
+public:
+    sqlite3* db;
+    explicit EagerLock(sqlite3* d) : db(d) { sqlite3_busy_handler(db, EagerBusy, nullptr); }
+    ~EagerLock() { sqlite3_busy_timeout(db, 5000); }
+};
+
+}  // namespace
+
+bool SqliteStore::Ban(const std::string& identity, long long now, long long& removed) {
+    removed = 0;
+    if (!db) return error = "database not open", false;
+    EagerLock eager(db);
+    // IMMEDIATE: takes the write lock first, so no submission is stored
+    // between the ban and the removal of the rows.
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    sqlite3_stmt* add = nullptr;
+    sqlite3_stmt* drop = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "INSERT OR IGNORE INTO bans(identity, since) VALUES(?1, ?2)", -1, &add,
+                                 nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(db, "DELETE FROM scores WHERE identity = ?1", -1, &drop, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(add, 1, identity.c_str(), (int)identity.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(add, 2, now);
+        sqlite3_bind_text(drop, 1, identity.c_str(), (int)identity.size(), SQLITE_TRANSIENT);
+        ok = sqlite3_step(add) == SQLITE_DONE && sqlite3_step(drop) == SQLITE_DONE;
+        if (ok) removed = sqlite3_changes(db);
+    }
+    sqlite3_finalize(add);
+    sqlite3_finalize(drop);
+    ok = ok && sqlite3_exec(db, "UPDATE moderation SET version = version + 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+bool SqliteStore::Unban(const std::string& identity, bool& wasBanned) {
+    wasBanned = false;
+    if (!db) return error = "database not open", false;
+    EagerLock eager(db);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    sqlite3_stmt* drop = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "DELETE FROM bans WHERE identity = ?1", -1, &drop, nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(drop, 1, identity.c_str(), (int)identity.size(), SQLITE_TRANSIENT);
+        ok = sqlite3_step(drop) == SQLITE_DONE;
+        wasBanned = ok && sqlite3_changes(db) > 0;
+    }
+    sqlite3_finalize(drop);
+    ok = ok && sqlite3_exec(db, "UPDATE moderation SET version = version + 1", nullptr, nullptr, nullptr) == SQLITE_OK &&
+         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        error = sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    return ok;
+}
+
+bool SqliteStore::Banned(std::vector<std::string>& identities) {
+    identities.clear();
+    if (!db) return false;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT identity FROM bans ORDER BY identity", -1, &st, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) identities.push_back((const char*)sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+long long SqliteStore::ModerationVersion() { return CountQuery(db, "SELECT version FROM moderation"); }

@@ -21,6 +21,7 @@ public:
     sqlite3_stmt* raise = nullptr;  // a higher best, when and in which order it was reached
     sqlite3_stmt* rename = nullptr;
     sqlite3_stmt* top = nullptr;
+    sqlite3_stmt* isBanned = nullptr;
     bool fullSync = true;       // set before Open
     // Set before Open: copy the write-ahead log back into the database from
     // a thread and connection of its own, so that a commit never waits for
@@ -41,6 +42,10 @@ public:
     bool Find(int board, const std::string& name, long long& rank) override;
     long long CountRows() override;
     long long CountPlayers() override;
+    bool Ban(const std::string& identity, long long now, long long& removed) override;
+    bool Unban(const std::string& identity, bool& wasBanned) override;
+    bool Banned(std::vector<std::string>& identities) override;
+    long long ModerationVersion() override;
     void Close() override;
 
 private:

@@ -33,6 +33,23 @@ bool ScoreStore::Find(int, const std::string&, long long& rank) {
     return false;
 }
 
+bool ScoreStore::Ban(const std::string&, long long, long long& removed) {
+    removed = 0;
+    error = "this store keeps no bans";
+    return false;
+}
+
+bool ScoreStore::Unban(const std::string&, bool& wasBanned) {
+    wasBanned = false;
+    error = "this store keeps no bans";
+    return false;
+}
+
+bool ScoreStore::Banned(std::vector<std::string>& identities) {
+    identities.clear();
+    return true;
+}
+
 bool IsPostgresUrl(const std::string& where) {
     return where.compare(0, 13, "postgresql://") == 0 || where.compare(0, 11, "postgres://") == 0;
 }

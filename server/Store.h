@@ -54,6 +54,21 @@ public:
     virtual long long CountRows() = 0;     // -1 on failure
     virtual long long CountPlayers() = 0;  // -1 on failure
     virtual void Close() = 0;
+
+    // Moderation. Identities the last Write skipped because they are
+    // banned (written only by the thread that calls Write).
+    std::vector<std::string> refused;
+    // Bans identity: its rows leave every board, and every later Write
+    // skips it. A Write and a Ban of the same player never interleave: the
+    // banned player cannot be left on a board. removed: rows deleted.
+    // A store without moderation refuses Ban and Unban and bans nobody.
+    virtual bool Ban(const std::string& identity, long long now, long long& removed);
+    virtual bool Unban(const std::string& identity, bool& wasBanned);
+    virtual bool Banned(std::vector<std::string>& identities);
+    // Rises with every ban and unban, so a running server notices them
+    // (-1 on failure).
+    virtual long long ModerationVersion() { return 0; }
+
     // True when other servers may write to the same database: a ranking
     // kept in memory would miss their submissions, so it is read back.
     virtual bool Shared() const { return false; }

@@ -166,14 +166,23 @@ bool WebCache::Get(const std::string& key, WebReply& reply) {
     return true;
 }
 
-void WebCache::Put(const std::string& key, const WebReply& reply) {
+unsigned long long WebCache::Generation() {
     std::lock_guard<std::mutex> lock(mu_);
+    return generation_;
+}
+
+void WebCache::Put(const std::string& key, const WebReply& reply, unsigned long long generation) {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Made from what the database held before a Clear: it may show a
+    // player just banned, or miss a score just stored.
+    if (generation != generation_) return;
     if (entries_.size() >= most) entries_.clear();
     entries_[key] = Entry{reply, std::chrono::steady_clock::now()};
 }
 
 void WebCache::Clear() {
     std::lock_guard<std::mutex> lock(mu_);
+    ++generation_;
     entries_.clear();
 }
 
@@ -186,6 +195,7 @@ WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& asset
     std::string key = req.path;
     for (const auto& q : req.query) key += "\n" + q.first + "=" + q.second;
     bool cacheable = cache && req.queryOk && !StartsWith(req.path, "/static/");
+    unsigned long long generation = cacheable ? cache->Generation() : 0;
     if (cacheable && cache->Get(key, reply)) {
         // The finished answer, tags and all; only the 304 is decided anew.
     } else if (req.method != "GET" && req.method != "HEAD") {
@@ -219,7 +229,7 @@ WebReply ServeWeb(const WebRequest& req, ScoreBook& book, const WebAssets& asset
     if (reply.Header("ETag").empty()) {
         reply.headers.emplace_back("ETag", ContentHash(reply.contentType, reply.body));
         reply.headers.emplace_back("Cache-Control", "public, max-age=" + std::to_string(maxAge));
-        if (cacheable && (req.method == "GET" || req.method == "HEAD")) cache->Put(key, reply);
+        if (cacheable && (req.method == "GET" || req.method == "HEAD")) cache->Put(key, reply, generation);
     }
     std::string tag = reply.Header("ETag");
     if (TagMatches(req.Header("if-none-match"), tag)) {

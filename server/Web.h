@@ -67,14 +67,19 @@ extern const char* const kBoardTitles[kBoards + 1];
 // down a board of many thousands costs a database scan, and a crowd (or a
 // crawler) asking for the same one should cost it once. Cleared whenever
 // this server stores a submission, so a player sees their own new best at
-// once; others' (on a shared database) within a second. Safe from any
+// once, and whenever it reads a ban or unban, so a banned player leaves the
+// pages with the game's replies; others' scores (on a shared database)
+// show within a second. Safe from any
 // thread.
 class WebCache {
 public:
     std::chrono::milliseconds fresh{1000};
     size_t most = 512;  // answers kept; when full, all are dropped
     bool Get(const std::string& key, WebReply& reply);
-    void Put(const std::string& key, const WebReply& reply);
+    // Read before making an answer; Put keeps it only when no Clear came
+    // in between.
+    unsigned long long Generation();
+    void Put(const std::string& key, const WebReply& reply, unsigned long long generation);
     void Clear();
 
 private:
@@ -85,6 +90,7 @@ private:
     };
     std::mutex mu_;
     std::map<std::string, Entry> entries_;
+    unsigned long long generation_ = 0;
 };
 
 // Answers any GET or HEAD that is not a submission: "/", "/board/N",

@@ -1,21 +1,30 @@
 // quellor-scores [--listen HOST:PORT] [--db FILE|URL] [--rate N] [--burst N]
-//                [--threads N] [--sync full|normal] [--web DIR]
+//                [--threads N] [--sync full|normal] [--max-score N] [--web DIR]
+//                [--trust-proxy ADDRESS]... [--per-address N]
+//                [--max-connections N] [--request-timeout SECONDS]
 // quellor-scores --db FILE|URL --count   print players and rows stored
+// quellor-scores --db FILE|URL --list BOARD [N]   the top N (20) of a board
+// quellor-scores --db FILE|URL --ban IDENTITY | --unban IDENTITY
 //
 // --db takes a SQLite file (the default, scores.db) or a PostgreSQL URL,
 // postgresql://user[:password]@host[:port]/dbname, for several servers over
 // one database. --web names the folder of the pages' pictures and styles
 // (quellor-web beside the executable unless given).
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
+#include <arpa/inet.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Html.h"
 #include "Record.h"
 #include "ScoreServer.h"
 #include "Store.h"
@@ -26,9 +35,14 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: quellor-scores [--listen HOST:PORT] [--db FILE|postgresql://USER@HOST:PORT/DB]"
                  " [--rate PER_SECOND]"
-                 " [--burst N] [--threads N] [--sync full|normal] [--web DIR]\n"
+                 " [--burst N] [--threads N] [--sync full|normal] [--max-score N] [--web DIR]\n"
+                 "                      [--trust-proxy ADDRESS]... [--per-address N] [--max-connections N]"
+                 " [--request-timeout SECONDS]\n"
                  "       quellor-scores --sample N [--seed S]\n"
-                 "       quellor-scores --db FILE|URL --count\n");
+                 "       quellor-scores --db FILE|URL --count\n"
+                 "       quellor-scores --db FILE|URL --list BOARD [N]\n"
+                 "       quellor-scores --db FILE|URL --ban IDENTITY\n"
+                 "       quellor-scores --db FILE|URL --unban IDENTITY\n");
 }
 
 bool ParseListen(const std::string& value, ServerOptions& opts) {
@@ -63,12 +77,85 @@ void PrintSamples(long count, unsigned seed) {
         for (int k = 1; k < 12; ++k) rec.name += nameChars[rng() % (sizeof nameChars - 1)];
         rec.version = 1;
         for (int b = 1; b <= kBoards; ++b) {
-            rec.best[b] = rng() % 100000;
-            rec.latest[b] = rec.best[b] ? 1 + rng() % rec.best[b] : 0;
+            // Scores as the game makes them: steps of 5, the latest no
+            // better than the best.
+            rec.best[b] = 5 * (rng() % 20000);
+            rec.latest[b] = rec.best[b] ? 5 * (rng() % (rec.best[b] / 5 + 1)) : 0;
+            if (rec.best[b] && !rec.latest[b]) rec.latest[b] = 1;
         }
         std::string path = "/Scores.php?Game=0558&Score=" + EscapeScoreData(scrambler.Scramble(FormatScoreRecord(rec)));
         std::printf("%s\n", path.c_str());
     }
+}
+
+bool ParseLong(const char* text, long long low, long long high, long long& out) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(text, &end, 10);
+    if (!*text || *end || errno || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+bool ValidIdentity(const std::string& id) {
+    if (id.empty() || id.size() > 18) return false;
+    for (char c : id)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// --list, --ban, --unban: straight against the database. A running server
+// reads the change within a second.
+int Moderate(const std::string& db, const std::string& action, const std::string& what, long long count) {
+    auto store = MakeStore(db, StoreOptions());
+    if (!store->Open(db)) {
+        std::fprintf(stderr, "quellor-scores: cannot open %s: %s\n", LoggableWhere(db).c_str(), store->error.c_str());
+        return 1;
+    }
+    int rc = 0;
+    if (action == "--list") {
+        long long board = 0, total = 0;
+        std::vector<ScoreRow> rows;
+        if (!ParseLong(what.c_str(), 1, kBoards, board)) {
+            std::fprintf(stderr, "quellor-scores: --list takes a board from 1 to %d\n", kBoards);
+            rc = 2;
+        } else if (!store->Board((int)board, 0, (int)count, rows, total)) {
+            std::fprintf(stderr, "quellor-scores: cannot read board %lld: %s\n", board, store->error.c_str());
+            rc = 1;
+        } else {
+            // The ranking the public pages show, read by the same query.
+            // The name keeps its 12 characters, blanks and all, so the
+            // columns after it stay where they are; "reached" is the UTC
+            // time of the best, "-" for bests stored before times were kept.
+            for (size_t i = 0; i < rows.size(); ++i) {
+                std::string when = IsoUtc(rows[i].bestAt);
+                std::printf("%zu %s %s %lld %s\n", i + 1, rows[i].identity.c_str(), rows[i].name.c_str(),
+                            rows[i].best, when.empty() ? "-" : when.c_str());
+            }
+        }
+    } else if (!ValidIdentity(what)) {
+        std::fprintf(stderr, "quellor-scores: %s takes an identity (capitals and digits, 1 to 18)\n",
+                     action.c_str());
+        rc = 2;
+    } else if (action == "--ban") {
+        long long removed = 0;
+        if (!store->Ban(what, (long long)time(nullptr), removed)) {
+            std::fprintf(stderr, "quellor-scores: cannot ban %s: %s\n", what.c_str(), store->error.c_str());
+            rc = 1;
+        } else {
+            std::printf("banned %s, %lld rows removed\n", what.c_str(), removed);
+        }
+    } else {
+        bool was = false;
+        if (!store->Unban(what, was)) {
+            std::fprintf(stderr, "quellor-scores: cannot unban %s: %s\n", what.c_str(), store->error.c_str());
+            rc = 1;
+        } else {
+            std::printf(was ? "unbanned %s\n" : "%s was not banned\n", what.c_str());
+        }
+    }
+    store->Close();
+    return rc;
 }
 
 }  // namespace
@@ -78,10 +165,29 @@ int main(int argc, char** argv) {
     long sample = -1;
     bool count = false;
     unsigned seed = 1;
+    std::string moderation, subject;
+    long long listCount = 20;
+    bool dbGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--count") {
             count = true;
+            continue;
+        }
+        if (arg == "--list" || arg == "--ban" || arg == "--unban") {
+            if (i + 1 >= argc || !moderation.empty()) {
+                Usage();
+                return 2;
+            }
+            moderation = arg;
+            subject = argv[++i];
+            // --list BOARD may be followed by how many.
+            if (arg == "--list" && i + 1 < argc && argv[i + 1][0] != '-') {
+                if (!ParseLong(argv[++i], 1, 100000, listCount)) {
+                    std::fprintf(stderr, "quellor-scores: --list BOARD N takes N from 1 to 100000\n");
+                    return 2;
+                }
+            }
             continue;
         }
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -97,6 +203,33 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--db") {
             opts.db = value;
+            dbGiven = true;
+        } else if (arg == "--max-score") {
+            if (!ParseLong(value, 0, 2147483647LL, opts.maxScore)) {
+                std::fprintf(stderr, "quellor-scores: --max-score takes a number from 0 to 2147483647\n");
+                return 2;
+            }
+        } else if (arg == "--trust-proxy") {
+            unsigned char buf[16];
+            if (inet_pton(AF_INET, value, buf) != 1 && inet_pton(AF_INET6, value, buf) != 1) {
+                std::fprintf(stderr, "quellor-scores: --trust-proxy takes an IP address, not %s\n", value);
+                return 2;
+            }
+            opts.trustedProxies.push_back(value);
+        } else if (arg == "--per-address" || arg == "--max-connections") {
+            long long n = 0;
+            if (!ParseLong(value, 1, 1000000, n)) {
+                std::fprintf(stderr, "quellor-scores: %s takes a number from 1 to 1000000\n", arg.c_str());
+                return 2;
+            }
+            (arg == "--per-address" ? opts.limits.perAddress : opts.limits.maxConnections) = (int)n;
+        } else if (arg == "--request-timeout") {
+            long long n = 0;
+            if (!ParseLong(value, 1, 3600, n)) {
+                std::fprintf(stderr, "quellor-scores: --request-timeout takes seconds from 1 to 3600\n");
+                return 2;
+            }
+            opts.limits.requestSeconds = (double)n;
         } else if (arg == "--rate") {
             opts.rate = std::atof(value);
         } else if (arg == "--burst") {
@@ -119,6 +252,13 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
+    }
+    if (!moderation.empty()) {
+        if (!dbGiven) {
+            std::fprintf(stderr, "quellor-scores: %s needs --db\n", moderation.c_str());
+            return 2;
+        }
+        return Moderate(opts.db, moderation, subject, listCount);
     }
     if (count) {
         auto store = MakeStore(opts.db, StoreOptions());

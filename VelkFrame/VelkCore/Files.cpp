@@ -5,20 +5,23 @@
 
 namespace {
 
-// Every file lives directly in the base directory.
+// Every file lives directly in the player's folder: savedir once Begin has
+// chosen it, home before that.
 template <size_t N>
-string PathOf(const char (&home)[N], const string& name) {
+string PathOf(const char (&savedir)[N], const char (&home)[N], const string& name) {
+    size_t len = strnlen(savedir, N);
+    if (len) return string(savedir, len) + "/" + name;
     // Before launch sets home it is empty: the current directory then, never
     // the file system's root.
-    size_t len = strnlen(home, N);
+    len = strnlen(home, N);
     return (len ? string(home, len) : string(".")) + "/" + name;
 }
 
 }  // namespace
 
-int VelkCore::WriteFile(const string& name) { return ASys.WriteFile_Sys(PathOf(home, name).c_str()); }
+int VelkCore::WriteFile(const string& name) { return ASys.WriteFile_Sys(PathOf(savedir, home, name).c_str()); }
 
-int VelkCore::ReadFile(const string& name) { return ASys.ReadFile_Sys(PathOf(home, name).c_str()); }
+int VelkCore::ReadFile(const string& name) { return ASys.ReadFile_Sys(PathOf(savedir, home, name).c_str()); }
 
 void VelkCore::WriteInt(int v) { ASys.WriteInt_Sys(v); }
 

@@ -59,7 +59,8 @@ void VelkCore::PollInput(int invertY) {
     std::tm t = {};
     localtime_r(&clock, &t);
     int n = std::snprintf(ASys.ScreenshotName, sizeof ASys.ScreenshotName,
-                          "%s/Screenshot_%i_%i-%02i-%02i_%02i-%02i-%02i.png", home, GameNum,
+                          "%s/Screenshot_%i_%i-%02i-%02i_%02i-%02i-%02i.png",
+                          savedir[0] ? savedir : home, GameNum,
                           t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
     if (n < 0 || n >= (int)sizeof ASys.ScreenshotName) ASys.ScreenshotName[0] = 0;
 }

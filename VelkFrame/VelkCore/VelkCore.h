@@ -26,6 +26,18 @@ public:
     int GameVersion = 0;
     char GameKey[1024] = {};
     char home[4098] = {};
+    // Where the player's files (settings, saves, screenshots) are written
+    // and read: home itself while the player may write there, else a folder
+    // of the game's own in the player's data directory (named after the
+    // title: "Tiny Quellor" keeps its files in tiny-quellor). Empty before
+    // Begin: home then. Data is always read below home.
+    char savedir[4098] = {};
+    // Decides savedir from home and the title; Begin calls it and logs the
+    // outcome once.
+    void FindSaveDir();
+    // The title as a folder name: lower case letters and digits, every other
+    // run of characters one "-".
+    static string FolderName(const string& title);
     int Active = 0;
     int DebugMode = 0;
     int ScreenshotMode = 0;

@@ -225,6 +225,7 @@ int VelkSys::Screenshot() {
         Debuglog("Screenshot refused: no file name");
         return 0;
     }
+    MakePlayerDir_Sys();  // screenshots go with the player's other files
     return SavePNG(ScreenshotName, 100, unsigned(CanvasWidth), unsigned(CanvasHeight));
 }
 

@@ -1,12 +1,15 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -22,10 +25,67 @@ int ReadLittleInt(std::FILE* f) {
     return int32_t(v);
 }
 
+bool IsDir(const string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The player's home directory: $HOME when it names one, else the password
+// database's entry (a session started without HOME); empty when neither.
+string UserHome() {
+    const char* env = std::getenv("HOME");
+    if (env && env[0] == '/') return env;
+    std::vector<char> buf(16384);
+    struct passwd pw, *found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "";
+}
+
 }  // namespace
+
+string VelkSys::PlayerFilesDir_Sys(const char* home, const char* folder) {
+    string game = home && *home ? home : ".";
+    // Search permission as well as write permission: both are needed to
+    // create a file in the folder.
+    if (IsDir(game) && access(game.c_str(), W_OK | X_OK) == 0) return game;
+    // The XDG base directory rules ignore a relative or empty
+    // XDG_DATA_HOME, so a stray value cannot send the files into whatever
+    // the current directory happens to be.
+    string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        string user = UserHome();
+        if (user.empty()) return game;
+        base = user + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    string name = folder && *folder ? folder : "velkframe";
+    return (base == "/" ? "" : base) + "/" + name;
+}
+
+int VelkSys::MakePlayerDir_Sys() {
+    if (PlayerDir[0] == 0) return 1;
+    const string dir = PlayerDir;
+    if (IsDir(dir)) return 1;
+    // Each missing component in turn, from the root down; one made by
+    // someone else in the meantime is as good as one made here.
+    for (size_t at = dir.find('/', 1);; at = dir.find('/', at + 1)) {
+        const string part = dir.substr(0, at);
+        if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) break;
+        if (at == string::npos) break;
+    }
+    return IsDir(dir) ? 1 : 0;
+}
 
 int VelkSys::WriteFile_Sys(const char* path) {
     CloseFile_Sys();  // one file at a time: finish the previous one first
+    // The player's own folder is made on the first write, not at start-up:
+    // a run that saves nothing leaves no trace in the player's home.
+    MakePlayerDir_Sys();
     // The bytes go to "<path>.XXXXXX" in the same directory, so the final
     // rename stays on one file system and is atomic.
     int fd = -1;

@@ -173,6 +173,21 @@ public:
     int WriteFailed = 0;
     char WritePath[4352] = {};
     char WriteTemp[4352] = {};
+    // Where the player's files go. A game keeps them in its own folder
+    // (home) while the player may write there: a build, or an install into
+    // a prefix the player owns. A folder the player cannot write (a system-
+    // wide install) sends them to $XDG_DATA_HOME/<folder> instead, by
+    // default ~/.local/share/<folder>. Returns home when no such place can
+    // be named either (no home directory known); writes then fail as they
+    // would have.
+    string PlayerFilesDir_Sys(const char* home, const char* folder);
+    // The directory to create, with its missing parents, before the first
+    // player file is written into it; empty when the files go to the game's
+    // own folder, which is never created.
+    char PlayerDir[4352] = {};
+    // Creates PlayerDir (0700, as the XDG base directories ask) when it is
+    // missing; 1 when it is there afterwards or nothing had to be made.
+    int MakePlayerDir_Sys();
     int WriteFile_Sys(const char* path);
     int ReadFile_Sys(const char* path);
     void WriteInt_Sys(int v);

@@ -2,9 +2,10 @@
 # make install's script into a fresh PREFIX: the game's own folder with its
 # data, a launcher that starts the game by full path (so it finds its data
 # and writes its files beside itself, whatever the current directory), the
-# desktop entry and the icon; the installed game really starts from the
-# launcher and quits cleanly. Uninstall removes all of it but the player's
-# files; installing again over them keeps them too.
+# desktop entry, the icons at every size, the metainfo and the manual page;
+# the installed game really starts from the launcher and quits cleanly.
+# Uninstall removes all of it but the player's files; installing again over
+# them keeps them too.
 set -u
 BUILD=${1:?usage: install.sh BUILD_DIR}
 SRC=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,6 +15,10 @@ GAME="$PREFIX/lib/tiny-quellor"
 LAUNCHER="$PREFIX/bin/tiny-quellor"
 DESKTOP="$PREFIX/share/applications/tiny-quellor.desktop"
 ICON="$PREFIX/share/icons/hicolor/256x256/apps/tiny-quellor.png"
+METAINFO="$PREFIX/share/metainfo/io.github.tinyquellor.TinyQuellor.metainfo.xml"
+MANPAGE="$PREFIX/share/man/man6/tiny-quellor.6.gz"
+ICONS=()
+for s in 16 32 48 64 128 256; do ICONS+=("$PREFIX/share/icons/hicolor/${s}x${s}/apps/tiny-quellor.png"); done
 PID=
 cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
@@ -30,7 +35,14 @@ size=$(identify -format "%wx%h" "$ICON" 2>/dev/null)
 [ "$size" = "256x256" ] || fail "icon is '$size', not a 256x256 PNG"
 colours=$(/usr/bin/convert "$ICON" -format "%k" info:)
 [ "$colours" -gt 16 ] || fail "icon has only $colours colours: blank?"
-echo "ok: installed folder, launcher, desktop entry and a ${size} icon of $colours colours"
+for s in 16 32 48 64 128 256; do
+    got=$(identify -format "%wx%h" "$PREFIX/share/icons/hicolor/${s}x${s}/apps/tiny-quellor.png" 2>/dev/null)
+    [ "$got" = "${s}x${s}" ] || fail "the ${s} px icon is '$got'"
+done
+desktop-file-validate "$DESKTOP" >"$WORK/desktop.log" 2>&1 || fail "desktop-file-validate refuses the menu entry"
+appstreamcli validate --no-net "$METAINFO" >"$WORK/appstream.log" 2>&1 || fail "appstreamcli refuses the metainfo"
+zcat "$MANPAGE" | grep -q "^\.TH TINY-QUELLOR 6" || fail "no manual page in section 6"
+echo "ok: installed folder, launcher, desktop entry, a ${size} icon of $colours colours and the smaller ones, metainfo, manual page"
 
 # ---- The installed game, started by the launcher from another directory ----
 if [ -n "${DISPLAY:-}" ]; then
@@ -53,6 +65,7 @@ if [ -n "${DISPLAY:-}" ]; then
     [ "$rc" -eq 0 ] || fail "the installed game exited with $rc"
     grep -qi "error opening\|OMGERRORZ\|missing" "$WORK/game.log" && fail "the installed game missed its data"
     [ -f "$GAME/Settings.sav" ] || fail "no Settings.sav beside the installed game"
+    grep -qx " *[0-9]*> Player files go to $GAME" "$WORK/game.log" || fail "the log does not say the files stay in $GAME"
     ls "$WORK"/*.sav >/dev/null 2>&1 && fail "the game wrote its files into the current directory"
     echo "ok: the launcher starts the installed game, which keeps its files in its own folder"
 else
@@ -62,7 +75,8 @@ fi
 # ---- Uninstall keeps the player's files ----
 touch "$GAME/Save_558_Tiny_Quellor.sav" "$GAME/Screenshot_558_2026-01-02_03-04-05.png"
 "$SRC/scripts/install.sh" uninstall "$PREFIX" >"$WORK/uninstall.log" 2>&1 || fail "uninstall failed"
-for f in "$LAUNCHER" "$DESKTOP" "$ICON" "$GAME/tiny-quellor" "$GAME/Data"; do
+for f in "$LAUNCHER" "$DESKTOP" "${ICONS[@]}" "$METAINFO" "$MANPAGE" "$GAME/tiny-quellor" "$GAME/Data" \
+         "$PREFIX/share/doc/tiny-quellor"; do
     [ -e "$f" ] && fail "uninstall left $f"
 done
 for f in Settings.sav Save_558_Tiny_Quellor.sav Screenshot_558_2026-01-02_03-04-05.png; do

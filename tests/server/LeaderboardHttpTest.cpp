@@ -31,7 +31,7 @@ std::string HeaderOf(const std::string& raw, const std::string& name) {
     return value;
 }
 
-HttpReply Request(int port, const std::string& method, const std::string& target, const std::string& extra = "") {
+WireReply Request(int port, const std::string& method, const std::string& target, const std::string& extra = "") {
     return RawRequest(port, method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra +
                                 "Connection: close\r\n\r\n");
 }
@@ -102,7 +102,7 @@ protected:
         port = running.port;
     }
     void Submit(const ScoreRecord& r) {
-        HttpReply reply = Get(port, SubmitPath(r));
+        WireReply reply = Get(port, SubmitPath(r));
         ASSERT_EQ(reply.status, 200) << reply.raw;
     }
 };
@@ -130,7 +130,7 @@ TEST_P(LeaderboardHttpTest, PagesApiAndPicturesOverTheWire) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        HttpReply reply = Get(port, c.target);
+        WireReply reply = Get(port, c.target);
         EXPECT_EQ(reply.status, c.status) << reply.raw.substr(0, 400);
         EXPECT_EQ(HeaderOf(reply.raw, "Content-Type"), c.type);
         EXPECT_NE(reply.body.find(c.has), std::string::npos) << reply.body.substr(0, 400);
@@ -140,20 +140,20 @@ TEST_P(LeaderboardHttpTest, PagesApiAndPicturesOverTheWire) {
 
     // Caching: the tag comes back, a request carrying it gets 304 without a
     // body, and a raised best gives a new one.
-    HttpReply first = Get(port, "/board/1");
+    WireReply first = Get(port, "/board/1");
     std::string tag = HeaderOf(first.raw, "ETag");
     ASSERT_FALSE(tag.empty()) << first.raw.substr(0, 400);
     EXPECT_EQ(HeaderOf(first.raw, "Cache-Control"), "public, max-age=5");
-    HttpReply again = Request(port, "GET", "/board/1", "If-None-Match: " + tag + "\r\n");
+    WireReply again = Request(port, "GET", "/board/1", "If-None-Match: " + tag + "\r\n");
     EXPECT_EQ(again.status, 304) << again.raw;
     EXPECT_EQ(again.body, "");
     EXPECT_EQ(HeaderOf(again.raw, "ETag"), tag);
-    HttpReply head = Request(port, "HEAD", "/board/1");
+    WireReply head = Request(port, "HEAD", "/board/1");
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.body, "");
     EXPECT_EQ(HeaderOf(head.raw, "ETag"), tag);
     Submit(Player("HTTPTWO", "Wire Two", 400));
-    HttpReply changed = Request(port, "GET", "/board/1", "If-None-Match: " + tag + "\r\n");
+    WireReply changed = Request(port, "GET", "/board/1", "If-None-Match: " + tag + "\r\n");
     EXPECT_EQ(changed.status, 200);
     EXPECT_NE(HeaderOf(changed.raw, "ETag"), tag);
     EXPECT_LT(changed.body.find(">Wire Two<"), changed.body.find(">Wire One<"));
@@ -179,7 +179,7 @@ TEST_P(LeaderboardHttpTest, PagesReadDuringSubmissionsStayConsistent) {
     for (int reader = 0; reader < 2; ++reader)
         threads.emplace_back([&, reader] {
             while (writing) {
-                HttpReply reply = Get(port, reader ? "/api/v1/boards/1?limit=100" : "/board/1");
+                WireReply reply = Get(port, reader ? "/api/v1/boards/1?limit=100" : "/board/1");
                 ++reads;
                 long long previous = -1, rows = 0;
                 bool sorted = reply.status == 200;
@@ -205,7 +205,7 @@ TEST_P(LeaderboardHttpTest, PagesReadDuringSubmissionsStayConsistent) {
     for (size_t i = kWriters; i < threads.size(); ++i) threads[i].join();
     EXPECT_EQ(bad, 0) << lastFailure;
     EXPECT_GT(reads, 4);  // the pages were read while the writes went on
-    HttpReply final = Get(port, "/api/v1/boards/1?limit=1");
+    WireReply final = Get(port, "/api/v1/boards/1?limit=1");
     EXPECT_NE(final.body.find("\"total\":" + std::to_string(kWriters * kEach) + ","), std::string::npos) << final.body;
 }
 
@@ -232,7 +232,7 @@ TEST(LeaderboardHttp, AnyStoredNameSurvivesAJsonParser) {
     RunningServer running;
     ASSERT_TRUE(running.Start(db.where, kWebDir, db.dir + "/log2.txt", why)) << why;
     for (const char* target : {"/api/v1/boards/1", "/api/v1/recent"}) {
-        HttpReply reply = Get(running.port, target);
+        WireReply reply = Get(running.port, target);
         ASSERT_EQ(reply.status, 200);
         std::string file = db.dir + "/reply.json";
         FILE* f = std::fopen(file.c_str(), "w");
@@ -262,7 +262,7 @@ TEST(LeaderboardBrowser, PhoneAndDesktopRenderCleanlyWithoutSideways) {
     for (int i = 0; i < 130; ++i) {
         ScoreRecord r = Player("WIDE" + std::to_string(i), names[i % 5], 2147483647LL - i * 9973, 1,
                                i < 12 ? 1000000000LL + i : 0, 0);
-        HttpReply reply = Get(running.port, SubmitPath(r));
+        WireReply reply = Get(running.port, SubmitPath(r));
         ASSERT_EQ(reply.status, 200) << reply.raw;
     }
     std::string out = std::string(QUELLOR_BUILD_DIR) + "/test-output/leaderboard";

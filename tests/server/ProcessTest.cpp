@@ -85,9 +85,9 @@ public:
             threads.emplace_back([this, port, t, prefix] {
                 for (int i = 0; !stop; ++i) {
                     std::string id = prefix + std::to_string(t) + "N" + std::to_string(i);
-                    long long best = 1000 + i;
+                    long long best = 1000 + 5 * i;  // scores come in steps of 5
                     ++sent;
-                    HttpReply r = Get(port, SubmitPath(Player(id, "Streamer", best)));
+                    WireReply r = Get(port, SubmitPath(Player(id, "Streamer", best)));
                     if (r.status == 0) return;  // the server is gone
                     if (r.status == 200 && Payload(r.body).size() > 10) {
                         std::lock_guard<std::mutex> lock(mu);
@@ -143,7 +143,7 @@ TEST_P(ScoreServerProcess, KillNineDuringAStreamLosesNoAnsweredSubmission) {
     // Started again on the same file it carries on with everything.
     ServerProcess again;
     ASSERT_TRUE(again.Start(db.where, dir + "/log2.txt")) << ReadFile(dir + "/log2.txt");
-    HttpReply r = Get(again.port, SubmitPath(Player("AFTER", "After", 999999)));
+    WireReply r = Get(again.port, SubmitPath(Player("AFTER", "After", 999995)));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(Field(Payload(r.body), 3), "After       ");
     EXPECT_GE(db.Number("SELECT COUNT(*) FROM scores"), (long long)stream.answered.size() + 1);
@@ -205,9 +205,9 @@ TEST_F(SharedDatabase, EitherServerGivesTheSameTopFiveAndNoSubmissionIsLost) {
         std::string id = "INT" + std::to_string(i);
         ServerProcess& first = i % 2 ? a : b;
         ServerProcess& second = i % 2 ? b : a;
-        ASSERT_EQ(Get(first.port, SubmitPath(Player(id, "Inter", 100 + i))).status, 200);
+        ASSERT_EQ(Get(first.port, SubmitPath(Player(id, "Inter", 100 + 5 * i))).status, 200);
         ASSERT_EQ(Get(second.port, SubmitPath(Player(id, "Inter", 50 + 10 * i))).status, 200);
-        expected[id] = std::max(100 + i, 50 + 10 * i);
+        expected[id] = std::max(100 + 5 * i, 50 + 10 * i);
     }
     // At the same time, on both servers, the same four players: rising and
     // falling bests in every order. A lower best must never win.
@@ -219,7 +219,7 @@ TEST_F(SharedDatabase, EitherServerGivesTheSameTopFiveAndNoSubmissionIsLost) {
             ServerProcess& to = t % 2 ? a : b;
             for (int i = 0; i < 40; ++i) {
                 std::string id = "SAME" + std::to_string(rng() % 4);
-                long long best = 200 + (long long)(rng() % 1000);
+                long long best = 200 + 5 * (long long)(rng() % 200);
                 if (Get(to.port, SubmitPath(Player(id, "Same", best))).status != 200) {
                     ++refused;
                     continue;
@@ -238,8 +238,8 @@ TEST_F(SharedDatabase, EitherServerGivesTheSameTopFiveAndNoSubmissionIsLost) {
     want.resize(5);
 
     // Both answer a newcomer with the same top five, which is the true one.
-    std::string fromA = Payload(Get(a.port, SubmitPath(Player("LOWA", "Low", 1))).body);
-    std::string fromB = Payload(Get(b.port, SubmitPath(Player("LOWB", "Low", 1))).body);
+    std::string fromA = Payload(Get(a.port, SubmitPath(Player("LOWA", "Low", 5))).body);
+    std::string fromB = Payload(Get(b.port, SubmitPath(Player("LOWB", "Low", 5))).body);
     EXPECT_EQ(FiveScores(fromA), want) << fromA;
     EXPECT_EQ(fromA, fromB);
     // The pages, too, come from the shared database.
@@ -268,7 +268,7 @@ TEST_F(SharedDatabase, KillingOneServerLosesNothingItAnswered) {
     long long highest = 0;
     for (const auto& x : toA.answered) highest = std::max(highest, x.second);
     for (const auto& x : toB.answered) highest = std::max(highest, x.second);
-    HttpReply r = Get(b.port, SubmitPath(Player("LAST", "Last", 1)));
+    WireReply r = Get(b.port, SubmitPath(Player("LAST", "Last", 5)));
     ASSERT_EQ(r.status, 200);
     EXPECT_GE(std::atoll(Field(Payload(r.body), 4).c_str()), highest);
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 
 #include "Record.h"
@@ -274,4 +275,74 @@ TEST(ServerRecord, MutatedSubmissionsAreRefusedOrExactEncodings) {
     }
     // A change inside a number or the name can still be a valid record.
     EXPECT_GT(accepted, 0);
+}
+
+// Only scores the game can make are believed: steps of 5 up to the ceiling,
+// the latest game no better than the best, a latest of 0 sent as 1.
+TEST(ServerPlausibility, RefusesScoresTheGameCannotProduce) {
+    struct Case {
+        const char* name;
+        long long best, latest;  // on board 2; boards 1 and 3 stay plausible
+        long long max;
+        const char* why;  // nullptr: believed
+    } cases[] = {
+        {"never played", 0, 0, 5000, nullptr},
+        {"a game, latest sent as 1", 750, 1, 5000, nullptr},
+        {"latest equal to the best", 5000, 5000, 5000, nullptr},
+        {"latest below the best", 505, 250, 5000, nullptr},
+        {"latest above the best", 500, 505, 5000, "latest score above the best"},
+        {"latest without any best", 0, 5, 5000, "latest score above the best"},
+        {"best one step above the ceiling", 5005, 5, 5000, "score above what the game allows"},
+        {"the largest number a record may carry", 2147483645, 5, kDefaultMaxScore,
+         "score above what the game allows"},
+        {"best not a step of 5", 1001, 1, 5000, "score the game cannot produce"},
+        {"latest not a step of 5", 500, 7, 5000, "score the game cannot produce"},
+        {"latest 1 without a best", 0, 1, 5000, "latest score above the best"},
+        {"latest 0 with a best (sent as 1)", 500, 0, 5000, "score the game cannot produce"},
+    };
+    for (const Case& c : cases) {
+        ScoreRecord rec = Valid();
+        rec.best[2] = c.best;
+        rec.latest[2] = c.latest;
+        const char* why = nullptr;
+        bool ok = PlausibleScores(rec, c.max, &why);
+        EXPECT_EQ(ok, c.why == nullptr) << c.name;
+        if (c.why && !ok) {
+            EXPECT_STREQ(why, c.why) << c.name;
+        }
+    }
+    // The default ceiling: a full level's points times the levels a person
+    // can play through.
+    EXPECT_EQ(kPointsPerLevel, 750 + 250 + 25 * 5);
+    ScoreRecord top = Valid();
+    top.best[1] = top.latest[1] = kDefaultMaxScore;
+    top.best[2] = top.latest[2] = 0;
+    const char* why = nullptr;
+    EXPECT_TRUE(PlausibleScores(top, kDefaultMaxScore, &why)) << why;
+}
+
+// Only a trusted proxy may say who the player is, and only its own (last)
+// entry counts.
+TEST(ServerProxy, ClientAddressFromTheLastForwardedEntryOfATrustedPeer) {
+    std::set<std::string> trusted = {"10.1.1.1", "::1"};
+    struct Case {
+        const char* peer;
+        const char* forwarded;  // nullptr: no header
+        const char* client;
+    } cases[] = {
+        {"10.1.1.1", "203.0.113.7", "203.0.113.7"},
+        {"10.1.1.1", "1.2.3.4, 203.0.113.7", "203.0.113.7"},  // the client made up the first
+        {"10.1.1.1", " 1.2.3.4 ,  198.51.100.2 ", "198.51.100.2"},
+        {"::1", "2001:db8::5", "2001:db8::5"},
+        {"10.1.1.1", nullptr, "10.1.1.1"},
+        {"10.1.1.1", "", "10.1.1.1"},
+        {"10.1.1.1", "1.2.3.4, not-an-address", "10.1.1.1"},
+        {"10.1.1.1", "1.2.3.4,", "10.1.1.1"},
+        {"192.0.2.9", "203.0.113.7", "192.0.2.9"},  // not trusted: header ignored
+    };
+    for (const auto& c : cases) {
+        std::string header = c.forwarded ? c.forwarded : "";
+        EXPECT_EQ(HttpFront::ClientAddress(c.peer, c.forwarded ? &header : nullptr, trusted), c.client)
+            << c.peer << " / " << (c.forwarded ? c.forwarded : "(none)");
+    }
 }

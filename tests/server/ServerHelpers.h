@@ -24,7 +24,7 @@
 #include "Record.h"
 #include "Scramble.h"
 
-class HttpReply {
+class WireReply {
 public:
     int status = 0;  // 0: no reply at all
     std::string body;
@@ -32,8 +32,8 @@ public:
 };
 
 // Sends text as it stands and reads until the server closes (or 5 s pass).
-inline HttpReply RawRequest(int port, const std::string& text) {
-    HttpReply reply;
+inline WireReply RawRequest(int port, const std::string& text) {
+    WireReply reply;
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -64,7 +64,7 @@ inline HttpReply RawRequest(int port, const std::string& text) {
     return reply;
 }
 
-inline HttpReply Get(int port, const std::string& target) {
+inline WireReply Get(int port, const std::string& target) {
     return RawRequest(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 

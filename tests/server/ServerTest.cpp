@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(server->Start(opts)) << server->error;
         port = server->port;
         runner = std::thread([this] { server->Run(); });
-        while (!server->http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(server->Running());
     }
     void TearDown() override {
         if (runner.joinable()) {
@@ -68,7 +68,7 @@ protected:
     }
     long long Rows() { return store.Number("SELECT COUNT(*) FROM scores"); }
     std::string Submit(const ScoreRecord& r) {
-        HttpReply reply = Get(port, SubmitPath(r));
+        WireReply reply = Get(port, SubmitPath(r));
         EXPECT_EQ(reply.status, 200) << reply.raw;
         return Payload(reply.body);
     }
@@ -117,6 +117,15 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
         {"unscrambled injection text", "GET /Scores.php?Game=0558&Score=x');DROP%20TABLE%20scores;--", 400},
         {"injection inside a well scrambled record",
          "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(injected)), 400},
+        {"latest score above the best",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 500, 505))),
+         400},
+        {"the largest score a record can carry",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 2147483647))),
+         400},
+        {"a score no game can add up to",
+         "GET /Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(Player("CHEAT", "Cheat", 1234))),
+         400},
         {"oversized query", "GET /Scores.php?Game=0558&Score=" + good + std::string(3000, 'A'), 414},
         {"missing Score", "GET /Scores.php?Game=0558", 400},
         {"missing Game", "GET /Scores.php?Score=" + good, 400},
@@ -129,15 +138,20 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     for (const Case& c : cases) {
         std::string text = c.request + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
         if (c.request.compare(0, 4, "POST") == 0) text += "Content-Length: 0\r\n";
-        HttpReply reply = RawRequest(port, text + "\r\n");
+        WireReply reply = RawRequest(port, text + "\r\n");
         EXPECT_EQ(reply.status, c.status) << c.name << "\n" << reply.raw;
         EXPECT_EQ(Rows(), 0) << c.name;
     }
     std::string headers;
     for (int i = 0; i < 40; ++i) headers += "X-H" + std::to_string(i) + ": v\r\n";
-    HttpReply many = RawRequest(port, "GET /Scores.php?Game=0558&Score=" + good + " HTTP/1.1\r\nHost: x\r\n" +
+    WireReply many = RawRequest(port, "GET /Scores.php?Game=0558&Score=" + good + " HTTP/1.1\r\nHost: x\r\n" +
                                           headers + "Connection: close\r\n\r\n");
     EXPECT_EQ(many.status, 431);
+    EXPECT_EQ(Rows(), 0);
+    WireReply body = RawRequest(port, "POST /Scores.php?Game=0558&Score=" + good +
+                                         " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5000\r\n\r\n" +
+                                         std::string(5000, 'b'));
+    EXPECT_EQ(body.status, 413) << body.raw;
     EXPECT_EQ(Rows(), 0);
     // The table survived every one of them, and a good submission still lands.
     EXPECT_EQ(Get(port, "/Scores.php?Game=0558&Score=" + good).status, 200);
@@ -145,6 +159,9 @@ TEST_P(ScoreServerTest, BadRequestsAreRefusedAndStoreNothing) {
     std::string log = Log();
     EXPECT_NE(log.find("refused 400 127.0.0.1: wrong game"), std::string::npos) << log;
     EXPECT_NE(log.find("refused 414"), std::string::npos);
+    EXPECT_NE(log.find("implausible record from 127.0.0.1 for CHEAT: latest score above the best"), std::string::npos);
+    EXPECT_NE(log.find("implausible record from 127.0.0.1 for CHEAT: score above what the game allows"),
+              std::string::npos);
     EXPECT_NE(log.find("refused 431"), std::string::npos);
 }
 
@@ -172,8 +189,8 @@ TEST_P(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
     EXPECT_EQ(Field(p, 47), "Annabel     ");
 
     // Only five places go back; nobody beyond them.
-    for (int i = 0; i < 4; ++i) Submit(Player("Z" + std::to_string(i), "Late" + std::to_string(i), 100 + i));
-    p = Submit(Player("TOP", "Topper", 9999));
+    for (int i = 0; i < 4; ++i) Submit(Player("Z" + std::to_string(i), "Late" + std::to_string(i), 100 + 5 * i));
+    p = Submit(Player("TOP", "Topper", 9995));
     EXPECT_EQ(Field(p, 3), "Topper      ");
     EXPECT_EQ(Field(p, 11), "Cleo        ");
     EXPECT_EQ(Field(p, 15), "Annabel     ");
@@ -184,7 +201,7 @@ TEST_P(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
     EXPECT_EQ(Field(p, 26), "0");
 
     // The page shows ten places per path, names and scores, in the same order.
-    HttpReply page = Get(port, "/");
+    WireReply page = Get(port, "/");
     EXPECT_EQ(page.status, 200);
     size_t topper = page.body.find(">Topper<"), bert = page.body.find(">Bert<"),
            late0 = page.body.find(">Late0<");
@@ -205,14 +222,14 @@ TEST_P(ScoreServerTest, RankingIsTheSameAfterARestart) {
     Submit(Player("CCC", "Cleo", 500));
     Submit(Player("BBB", "Bert", 700));
     Submit(Player("AAA", "Anna", 500));  // same best again: Anna keeps her date
-    for (int i = 0; i < 10; ++i) Submit(Player("L" + std::to_string(i), "Low", 10 + i));
+    for (int i = 0; i < 10; ++i) Submit(Player("L" + std::to_string(i), "Low", 10 + 5 * i));
     Restart();
     std::string p = Submit(Player("NEW", "Newcomer", 5));
     EXPECT_EQ(Field(p, 3), "Bert        ");
     EXPECT_EQ(Field(p, 7), "Anna        ");
     EXPECT_EQ(Field(p, 11), "Cleo        ");
     EXPECT_EQ(Field(p, 15), "Low         ");
-    EXPECT_EQ(Field(p, 16), "19");
+    EXPECT_EQ(Field(p, 16), "55");
     // Ties after the restart still go to who reached the score first.
     p = Submit(Player("DDD", "Dora", 700));
     EXPECT_EQ(Field(p, 3), "Bert        ");
@@ -224,7 +241,7 @@ TEST_P(ScoreServerTest, RankingIsTheSameAfterARestart) {
 TEST_P(ScoreServerTest, LeaderboardPageInChromium) {
     Begin();
     for (int i = 0; i < 12; ++i) Submit(Player("P" + std::to_string(i), "Run-ner " + std::to_string(i), 100 * (i + 1)));
-    Submit(Player("SOLO", "Solo", 0, 0, 0, 77));
+    Submit(Player("SOLO", "Solo", 0, 0, 0, 75));
     std::string cmd = "timeout 120 chromium --headless --no-sandbox --disable-gpu --user-data-dir='" + dir +
                       "/chrome' --dump-dom http://127.0.0.1:" + std::to_string(port) + "/ 2>/dev/null";
     FILE* pipe = popen(cmd.c_str(), "r");
@@ -271,7 +288,7 @@ TEST_P(ScoreServerTest, RateLimitRefusesTheBurstsExcessAndStoresOnlyWhatItAnswer
 
 TEST_P(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
     Begin();
-    Submit(Player("KEEP", "Keeper", 77));
+    Submit(Player("KEEP", "Keeper", 75));
     server->Stop();
     runner.join();
     EXPECT_NE(Log().find("stopped, database closed"), std::string::npos);
@@ -279,7 +296,29 @@ TEST_P(ScoreServerTest, StopFinishesAndClosesTheDatabase) {
     if (GetParam() == Backend::SQLite) {
         EXPECT_NE(access((db + "-wal").c_str(), F_OK), 0);
     }
-    EXPECT_EQ(store.Number("SELECT best FROM scores WHERE identity='KEEP'"), 77);
+    EXPECT_EQ(store.Number("SELECT best FROM scores WHERE identity='KEEP'"), 75);
+}
+
+// HEAD asks what GET would answer, headers only; the cut-off deadline and
+// the caps leave an honest keep-alive client alone.
+TEST_P(ScoreServerTest, HeadAndKeepAliveAreAnsweredLikeGet) {
+    Begin();
+    for (const char* path : {"/health", "/"}) {
+        WireReply head = RawRequest(port, std::string("HEAD ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(head.status, 200) << path << head.raw;
+        EXPECT_EQ(head.body, "") << path;
+        EXPECT_NE(head.raw.find("Content-Length: " + std::to_string(Get(port, path).body.size())), std::string::npos)
+            << head.raw;
+    }
+    // Three requests on one connection, all answered.
+    std::string three;
+    for (int i = 0; i < 3; ++i) three += "GET " + SubmitPath(Player("KA" + std::to_string(i), "Alive", 5 * (i + 1))) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    WireReply replies = RawRequest(port, three + "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    size_t oks = 0;
+    for (size_t at = replies.raw.find("HTTP/1.1 200"); at != std::string::npos; at = replies.raw.find("HTTP/1.1 200", at + 1))
+        ++oks;
+    EXPECT_EQ(oks, 4u) << replies.raw;
+    EXPECT_EQ(Rows(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreServerTest, QUELLOR_BACKENDS);

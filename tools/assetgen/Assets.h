@@ -17,7 +17,9 @@ Canvas MakeOptionSheet();     // "options.png": 4 x 3 cells of 32
 Canvas MakeVelkLogo();        // "VelkLogo.png": 800 x 800, 25 x 25 cells of 32
 Canvas MakeMenuPicture();     // "menu.png": 504 x 504
 Canvas MakeTitleLogo();       // "logo.png": 1024 x 1024, drawn band rows 256-767
-Canvas MakeAppIcon();         // the desktop icon, 256 x 256 (not in Data/558)
+// The desktop icon (not in Data/558), side x side pixels; 256 is the full
+// drawing, a smaller side the same picture averaged down.
+Canvas MakeAppIcon(int side = 256);
 
 // The score server's page assets: "palette.css", "glyphs.png" with
 // "glyphs.css" (the pixel font, one class per character code) and

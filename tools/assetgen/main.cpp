@@ -1,10 +1,11 @@
 // quellor-assetgen OUTDIR [PREVIEW.png]
-// quellor-assetgen --icon ICON.png
+// quellor-assetgen --icon ICON.png [SIZE]
 // quellor-assetgen --web DIR
 // Writes every picture, sound effect and the music of Tiny Quellor into
 // OUTDIR (the game's Data/558) and, when asked, a labelled contact sheet;
-// or only the desktop icon that make install puts in place; or the pictures
-// and styles of the score server's pages.
+// or only the desktop icon that the install puts in place, SIZE x SIZE
+// pixels (1 to 256, by default 256); or the pictures and styles of the
+// score server's pages.
 // The output is the same, byte for byte, on every run.
 #include "Assets.h"
 #include "Font.h"
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -41,16 +43,23 @@ bool Save(const Canvas& c, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [PREVIEW.png]\n       %s --icon ICON.png\n       %s --web DIR\n",
+        std::fprintf(stderr,
+                     "usage: %s OUTDIR [PREVIEW.png]\n       %s --icon ICON.png [SIZE]\n       %s --web DIR\n",
                      argv[0], argv[0], argv[0]);
         return 2;
     }
     if (std::string(argv[1]) == "--icon") {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: %s --icon ICON.png\n", argv[0]);
+        int side = 256;
+        if (argc == 4) {
+            char* end = nullptr;
+            const long n = std::strtol(argv[3], &end, 10);
+            side = (end && *end == 0 && n >= 1 && n <= 256) ? int(n) : 0;
+        }
+        if ((argc != 3 && argc != 4) || side == 0) {
+            std::fprintf(stderr, "usage: %s --icon ICON.png [SIZE]   (SIZE 1 to 256)\n", argv[0]);
             return 2;
         }
-        return Save(MakeAppIcon(), argv[2]) ? 0 : 1;
+        return Save(MakeAppIcon(side), argv[2]) ? 0 : 1;
     }
     if (std::string(argv[1]) == "--web") {
         if (argc != 3) {
