@@ -100,7 +100,7 @@ for lib in libc6 libstdc++6 libglfw3 libopenal1 liblodepng0 libstb0; do
     has_dep "$deps_game" "$lib" || fail "the game does not depend on $lib: $deps_game"
 done
 deps_server=$(field "$SERVER_DEB" Depends)
-for lib in libc6 libstdc++6 libsqlite3-0 libpq5 libcpp-httplib0.11; do
+for lib in libc6 libstdc++6 libsqlite3-0 libpq5 libmicrohttpd12; do
     has_dep "$deps_server" "$lib" || fail "the server does not depend on $lib: $deps_server"
 done
 # A unit that runs as a user of its own: postinst makes it with adduser.

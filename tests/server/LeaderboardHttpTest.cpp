@@ -58,7 +58,8 @@ public:
     FILE* log = nullptr;
     int port = 0;
 
-    bool Start(const std::string& db, const std::string& web, const std::string& logPath, std::string& why) {
+    bool Start(const std::string& db, const std::string& web, const std::string& logPath, std::string& why,
+               long long maxScore = kDefaultMaxScore) {
         log = std::fopen(logPath.c_str(), "w");
         ServerOptions opts;
         opts.host = "127.0.0.1";
@@ -68,6 +69,7 @@ public:
         opts.threads = 8;
         opts.fullSync = false;
         opts.web = web;
+        opts.maxScore = maxScore;
         opts.log = log;
         server = std::make_unique<ScoreServer>();
         if (!server->Start(opts)) {
@@ -170,7 +172,9 @@ TEST_P(LeaderboardHttpTest, PagesReadDuringSubmissionsStayConsistent) {
     for (int w = 0; w < kWriters; ++w)
         threads.emplace_back([&, w] {
             for (int i = 0; i < kEach; ++i) {
-                ScoreRecord r = Player("RACE" + std::to_string(w) + "X" + std::to_string(i), "Racer", 1000 + i * 7 + w);
+                // Distinct scores, each one the game can make.
+                ScoreRecord r =
+                    Player("RACE" + std::to_string(w) + "X" + std::to_string(i), "Racer", 1000 + 5 * (i * 2 + w));
                 if (Get(port, SubmitPath(r)).status != 200) ++bad;
             }
         });
@@ -255,13 +259,15 @@ TEST(LeaderboardBrowser, PhoneAndDesktopRenderCleanlyWithoutSideways) {
     std::string why;
     ASSERT_TRUE(db.Create(Backend::SQLite, why)) << why;
     RunningServer running;
-    ASSERT_TRUE(running.Start(db.where, kWebDir, db.dir + "/log.txt", why)) << why;
+    // Ten-digit scores pass only a raised ceiling (or were stored before
+    // there was one); the page must hold them all the same.
+    ASSERT_TRUE(running.Start(db.where, kWebDir, db.dir + "/log.txt", why, 2147483647LL)) << why;
     // The widest the page has to hold: twelve-character names of wide
     // letters, ten-digit scores, and more players than one page.
     const char* names[] = {"WWWWWWWWWWWW", "Mimi-Mummery", "Quellor Ace", "MMMMMMMMMMMM", "Gem Hunter 9"};
     for (int i = 0; i < 130; ++i) {
-        ScoreRecord r = Player("WIDE" + std::to_string(i), names[i % 5], 2147483647LL - i * 9973, 1,
-                               i < 12 ? 1000000000LL + i : 0, 0);
+        ScoreRecord r = Player("WIDE" + std::to_string(i), names[i % 5], 2147483645LL - i * 9975, 1,
+                               i < 12 ? 1000000000LL + 5 * i : 0, 0);
         WireReply reply = Get(running.port, SubmitPath(r));
         ASSERT_EQ(reply.status, 200) << reply.raw;
     }
