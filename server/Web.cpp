@@ -1,5 +1,7 @@
 #include "Web.h"
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <cstdint>
@@ -155,7 +157,15 @@ std::string DefaultWebDir() {
     if (n <= 0) return "quellor-web";
     std::string exe(buf, (size_t)n);
     size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/quellor-web";
+    std::string dir = slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
+    // A build keeps them beside the executable; an install (sbin) in the
+    // shared data folder of the same prefix.
+    struct stat st;
+    std::string beside = dir + "/quellor-web";
+    if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+    std::string installed = dir + "/../share/quellor-scores/web";
+    if (stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return installed;
+    return beside;  // named in the log line that says they are missing
 }
 
 bool WebCache::Get(const std::string& key, WebReply& reply) {

@@ -51,7 +51,8 @@ public:
     bool Load(const std::string& folder);
 };
 
-// The folder beside the running executable: <dir of executable>/quellor-web.
+// <dir of executable>/quellor-web (a build), else
+// <dir of executable>/../share/quellor-scores/web (an install).
 std::string DefaultWebDir();
 
 const int kBoardPageSize = 100;  // places on one board page
