@@ -115,9 +115,9 @@ bool ExecSqlite(const std::string& path, const std::string& sql) {
 
 }  // namespace
 
-class OlderDatabase : public ::testing::TestWithParam<Backend> {};
+class OlderScoreDatabase : public ::testing::TestWithParam<Backend> {};
 
-TEST_P(OlderDatabase, EveryEarlierLayoutOpensWhole) {
+TEST_P(OlderScoreDatabase, EveryEarlierLayoutOpensWhole) {
     const bool pg = GetParam() == Backend::PostgreSQL;
     struct Layout {
         const char* name;
@@ -167,7 +167,7 @@ TEST_P(OlderDatabase, EveryEarlierLayoutOpensWhole) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OlderDatabase, QUELLOR_BACKENDS);
+INSTANTIATE_TEST_SUITE_P(Backends, OlderScoreDatabase, QUELLOR_BACKENDS);
 
 TEST(ScoreBook, AnUnwritableDatabaseRefusesTheSubmission) {
     std::string dir = TempDir();
