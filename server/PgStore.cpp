@@ -43,6 +43,17 @@ const char* const kMigrations[] = {
     "CREATE TABLE bans(identity text PRIMARY KEY, since bigint NOT NULL);"
     "CREATE TABLE moderation(version bigint NOT NULL);"
     "INSERT INTO moderation(version) VALUES(0);",
+    // 3: when each best was reached (0: before this was kept), and the
+    // order of the latest bests for the public pages. Two lines of
+    // development both numbered their step "2" before they met: a database
+    // may be at 2 with the bans and without the times, or the other way
+    // round. Every statement here is a no-op for what is already there, so
+    // either comes out whole.
+    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS best_at bigint NOT NULL DEFAULT 0;"
+    "CREATE INDEX IF NOT EXISTS scores_recent ON scores(reached) WHERE best > 0;"
+    "CREATE TABLE IF NOT EXISTS bans(identity text PRIMARY KEY, since bigint NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS moderation(version bigint NOT NULL);"
+    "INSERT INTO moderation(version) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM moderation);",
 };
 const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
 
@@ -52,14 +63,16 @@ const int kVersions = (int)(sizeof kMigrations / sizeof kMigrations[0]);
 // order. Every expression on the right reads the row as it was before the
 // update, so "reached" moves only together with a raised best.
 const char kUpsert[] =
-    "INSERT INTO scores AS s (identity, board, name, best, latest, reached, updated)"
-    " SELECT u.identity, u.board, u.name, u.best, u.latest, nextval('scores_reached'), $6"
+    "INSERT INTO scores AS s (identity, board, name, best, latest, reached, updated, best_at)"
+    " SELECT u.identity, u.board, u.name, u.best, u.latest, nextval('scores_reached'), $6::bigint,"
+    "  CASE WHEN u.best > 0 THEN $6::bigint ELSE 0 END"
     " FROM unnest($1::text[], $2::integer[], $3::text[], $4::bigint[], $5::bigint[])"
     "  AS u(identity, board, name, best, latest)"
     " WHERE NOT EXISTS (SELECT 1 FROM bans WHERE bans.identity = u.identity)"
     " ON CONFLICT(identity, board) DO UPDATE SET"
     " name = excluded.name, latest = excluded.latest, updated = excluded.updated,"
     " reached = CASE WHEN excluded.best > s.best THEN excluded.reached ELSE s.reached END,"
+    " best_at = CASE WHEN excluded.best > s.best THEN excluded.best_at ELSE s.best_at END,"
     " best = GREATEST(s.best, excluded.best)";
 
 // Rows of boards a batch did not play still take the player's new name.
@@ -76,14 +89,35 @@ const char kLock[] = "SELECT quellor_lock_players($1::integer[])";
 const char kBannedOf[] = "SELECT identity FROM bans WHERE identity = ANY($1::text[])";
 
 const char kTop[] =
-    "SELECT $1::integer, identity, name, best, reached, updated FROM scores"
+    "SELECT $1::integer, identity, name, best, reached, updated, best_at FROM scores"
     " WHERE board = $1 AND best > 0 ORDER BY best DESC, reached LIMIT $2";
+
+// The count and the page in one statement (one snapshot); a page past the
+// end still brings the count, in a row without a player.
+const char kBoardPage[] =
+    "SELECT $1::integer, t.identity, t.name, t.best, t.reached, t.updated, t.best_at, c.total"
+    " FROM (SELECT COUNT(*) AS total FROM scores WHERE board = $1 AND best > 0) AS c"
+    " LEFT JOIN LATERAL (SELECT identity, name, best, reached, updated, best_at FROM scores"
+    "  WHERE board = $1 AND best > 0 ORDER BY best DESC, reached OFFSET $2 LIMIT $3) AS t ON true"
+    " ORDER BY t.best DESC, t.reached";
+
+// The place of the best-placed player of that name: those ranked above it,
+// plus one. No row when nobody has the name.
+const char kFind[] =
+    "SELECT (SELECT COUNT(*) FROM scores s WHERE s.board = $1 AND s.best > 0 AND"
+    "  (s.best > t.best OR (s.best = t.best AND s.reached < t.reached))) + 1"
+    " FROM (SELECT best, reached FROM scores WHERE board = $1 AND best > 0"
+    "  AND lower(rtrim(name)) = lower($2) ORDER BY best DESC, reached LIMIT 1) AS t";
+
+const char kRecent[] =
+    "SELECT board, identity, name, best, reached, updated, best_at FROM scores"
+    " WHERE best > 0 ORDER BY reached DESC LIMIT $1";
 
 // The top of every board in one statement, each through the ranking index.
 const char kTopAll[] =
-    "SELECT b.board, t.identity, t.name, t.best, t.reached, t.updated"
+    "SELECT b.board, t.identity, t.name, t.best, t.reached, t.updated, t.best_at"
     " FROM generate_series(1, $2::integer) AS b(board) CROSS JOIN LATERAL"
-    " (SELECT identity, name, best, reached, updated FROM scores"
+    " (SELECT identity, name, best, reached, updated, best_at FROM scores"
     "  WHERE scores.board = b.board AND best > 0 ORDER BY best DESC, reached LIMIT $1) AS t"
     " ORDER BY b.board, t.best DESC, t.reached";
 
@@ -187,6 +221,8 @@ bool ReadRows(PGresult* res, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
         r.best = std::atoll(PQgetvalue(res, i, 3));
         r.reached = std::atoll(PQgetvalue(res, i, 4));
         r.updated = std::atoll(PQgetvalue(res, i, 5));
+        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
+        r.board = board;
         rows[board].push_back(r);
     }
     return true;
@@ -227,7 +263,8 @@ PGconn* PgStore::Connect(std::string& why) {
         const char* sql;
         int params;
     } statements[] = {{"upsert", kUpsert, 6}, {"rename", kRename, 2}, {"lock", kLock, 1},
-                      {"top", kTop, 2},       {"top_all", kTopAll, 2}, {"banned_of", kBannedOf, 1}};
+                      {"top", kTop, 2},       {"top_all", kTopAll, 2}, {"board_page", kBoardPage, 3},
+                      {"recent", kRecent, 1}, {"find", kFind, 2},      {"banned_of", kBannedOf, 1}};
     for (const Statement& s : statements) {
         if (!ok) break;
         PGresult* res = PQprepare(conn, s.name, s.sql, s.params, nullptr);
@@ -543,6 +580,76 @@ bool PgStore::TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
     Release(conn);
     if (ok)
         for (int b = 0; b <= kBoards; ++b) rows[b].swap(all[b]);
+    return ok;
+}
+
+bool PgStore::Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) {
+    rows.clear();
+    total = 0;
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string b = std::to_string(board), o = std::to_string(offset), n = std::to_string(limit);
+    const char* values[] = {b.c_str(), o.c_str(), n.c_str()};
+    PGresult* res = PQexecPrepared(conn, "board_page", 3, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    for (int i = 0; ok && i < PQntuples(res); ++i) {
+        total = std::atoll(PQgetvalue(res, i, 7));
+        if (PQgetisnull(res, i, 1)) continue;  // past the end: the count alone
+        ScoreRow r;
+        r.board = board;
+        r.identity = PQgetvalue(res, i, 1);
+        r.name = PQgetvalue(res, i, 2);
+        r.best = std::atoll(PQgetvalue(res, i, 3));
+        r.reached = std::atoll(PQgetvalue(res, i, 4));
+        r.updated = std::atoll(PQgetvalue(res, i, 5));
+        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
+        rows.push_back(r);
+    }
+    PQclear(res);
+    Release(conn);
+    if (!ok) rows.clear();
+    return ok;
+}
+
+bool PgStore::Find(int board, const std::string& name, long long& rank) {
+    rank = 0;
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string b = std::to_string(board);
+    const char* values[] = {b.c_str(), name.c_str()};
+    PGresult* res = PQexecPrepared(conn, "find", 2, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    if (ok && PQntuples(res) == 1) rank = std::atoll(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    Release(conn);
+    return ok;
+}
+
+bool PgStore::Recent(int limit, std::vector<ScoreRow>& rows) {
+    rows.clear();
+    std::string why;
+    PGconn* conn = Acquire(why);
+    if (!conn) return false;
+    std::string n = std::to_string(limit);
+    const char* values[] = {n.c_str()};
+    PGresult* res = PQexecPrepared(conn, "recent", 1, values, nullptr, nullptr, 0);
+    bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
+    for (int i = 0; ok && i < PQntuples(res); ++i) {
+        ScoreRow r;
+        r.board = std::atoi(PQgetvalue(res, i, 0));
+        r.identity = PQgetvalue(res, i, 1);
+        r.name = PQgetvalue(res, i, 2);
+        r.best = std::atoll(PQgetvalue(res, i, 3));
+        r.reached = std::atoll(PQgetvalue(res, i, 4));
+        r.updated = std::atoll(PQgetvalue(res, i, 5));
+        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
+        rows.push_back(r);
+    }
+    PQclear(res);
+    Release(conn);
+    if (!ok) rows.clear();
     return ok;
 }
 

@@ -34,6 +34,9 @@ public:
                       std::vector<ScoreRow> (&rows)[kBoards + 1], bool& ranked) override;
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
     bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]) override;
+    bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) override;
+    bool Recent(int limit, std::vector<ScoreRow>& rows) override;
+    bool Find(int board, const std::string& name, long long& rank) override;
     long long CountRows() override;
     long long CountPlayers() override;
     bool Ban(const std::string& identity, long long now, long long& removed) override;

@@ -27,6 +27,8 @@ public:
     long long best = 0;
     long long reached = 0;  // order in which this best was first reached
     long long updated = 0;  // unix time of the player's last submission
+    long long bestAt = 0;   // unix time the best was reached; 0 when not known
+    int board = 0;          // set where rows of several boards come together
 };
 
 // The game's escape markers "*!A!*" .. "*!U!*", both ways. Unescaping fails

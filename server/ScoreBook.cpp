@@ -78,10 +78,13 @@ void ScoreBook::RefreshModeration() {
     for (int b = 1; b <= kBoards; ++b) rank_[b].swap(ranked[b]);
     auto fresh = Snapshot();
     moderationSeen_ = version;
-    std::lock_guard<std::mutex> lock(mu_);
-    banned_ = std::set<std::string>(ids.begin(), ids.end());
-    boards_ = fresh;
-    boardsRead_ = readAt;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        banned_ = std::set<std::string>(ids.begin(), ids.end());
+        boards_ = fresh;
+        boardsRead_ = readAt;
+    }
+    if (onModeration) onModeration();
 }
 
 // Called with the lock held by whoever just gave up the writer's role.
@@ -133,6 +136,7 @@ void ScoreBook::Apply(const ScoreRecord& rec, long long reached, long long now) 
         }
         row.best = rec.best[b];
         row.reached = reached;
+        row.bestAt = now;
         size_t pos = 0;
         while (pos < rank.size() && (rank[pos].best > row.best ||
                                      (rank[pos].best == row.best && rank[pos].reached < row.reached)))

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -40,6 +41,9 @@ class ScoreBook {
 public:
     std::unique_ptr<ScoreStore> store;
     std::string error;
+    // Called (on the thread that noticed it, no lock held) once a ban or
+    // unban has been read and the kept places follow it; set before Start.
+    std::function<void()> onModeration;
 
     ~ScoreBook() { Stop(); }
 

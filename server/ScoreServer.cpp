@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <set>
@@ -14,8 +15,6 @@ namespace {
 double NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
-
-const char* kPathNames[kBoards + 1] = {"", "Path A", "Path B", "Random"};
 
 }  // namespace
 
@@ -35,21 +34,6 @@ bool RateLimiter::Allow(const std::string& address, double now) {
     if (b.tokens < 1) return false;
     b.tokens -= 1;
     return true;
-}
-
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 bool SplitQuery(const std::string& target, std::unordered_map<std::string, std::string>& params) {
@@ -111,7 +95,8 @@ HttpReply ScoreServer::Dispatch(const HttpRequest& req) {
     for (const auto& h : req.headers) headerBytes += h.first.size() + h.second.size() + 4;
     if (req.headers.size() > kMaxHeaders || headerBytes > kMaxHeaderBytes)
         return Refuse(req, 431, "too many or too large headers");
-    // One line a route.
+    // One line a route; a path ending in "/" (other than "/" itself) takes
+    // everything under it, the rest must match whole.
     struct Route {
         const char* method;
         const char* path;
@@ -120,12 +105,20 @@ HttpReply ScoreServer::Dispatch(const HttpRequest& req) {
     static const Route routes[] = {
         {"GET", "/Scores.php", &ScoreServer::HandleScores},
         {"GET", "/health", &ScoreServer::HandleHealth},
-        {"GET", "/", &ScoreServer::HandlePage},
+        {"GET", "/", &ScoreServer::HandleWeb},
+        {"GET", "/board/", &ScoreServer::HandleWeb},
+        {"GET", "/api/", &ScoreServer::HandleWeb},
+        {"GET", "/static/", &ScoreServer::HandleWeb},
+        {"GET", "/favicon.ico", &ScoreServer::HandleWeb},
     };
     // HEAD is answered as GET; the HTTP layer leaves the body out.
     const std::string& method = req.method == "HEAD" ? std::string("GET") : req.method;
-    for (const Route& r : routes)
-        if (method == r.method && req.path == r.path) return (this->*r.handle)(req);
+    for (const Route& r : routes) {
+        if (method != r.method) continue;
+        std::string path = r.path;
+        bool under = path.size() > 1 && path.back() == '/';
+        if (under ? req.path.compare(0, path.size(), path) == 0 : req.path == path) return (this->*r.handle)(req);
+    }
     HttpReply missing;
     missing.status = 404;  // with an empty body, as always
     return missing;
@@ -143,10 +136,15 @@ bool ScoreServer::Start(const ServerOptions& opts) {
     scrambler.Build(kQuellorKeyword, kQuellorGameNum);
     limiter.rate = opts.rate;
     limiter.burst = opts.burst;
+    // A banned player leaves the pages and the API together with the
+    // game's replies, not a cached second later.
+    book.onModeration = [this] { webCache.Clear(); };
     if (!book.Start(opts.db, opts.fullSync)) {
         error = "cannot open database " + LoggableWhere(opts.db) + ": " + book.error;
         return false;
     }
+    std::string web = opts.web.empty() ? DefaultWebDir() : opts.web;
+    if (!assets.Load(web)) Log("the pages go without their pictures and styles: %s", assets.error.c_str());
     http.limits = opts.limits;
     if (opts.threads > 0) http.limits.workers = opts.threads;
     http.trustedProxies = std::set<std::string>(opts.trustedProxies.begin(), opts.trustedProxies.end());
@@ -218,6 +216,7 @@ HttpReply ScoreServer::HandleScores(const HttpRequest& req) {
         failed.body = "could not store the score\n";
         return failed;
     }
+    webCache.Clear();  // the pages show the new score at once
     // Both markers travel in one body write, so the game finds them in one
     // receive.
     HttpReply reply;
@@ -225,34 +224,19 @@ HttpReply ScoreServer::HandleScores(const HttpRequest& req) {
     return reply;
 }
 
-HttpReply ScoreServer::HandlePage(const HttpRequest&) {
-    auto boards = book.Current();
-    std::string html =
-        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        "<title>Tiny Quellor online scores</title>"
-        "<style>body{font-family:sans-serif;background:#123;color:#eee;margin:2em}"
-        "section{display:inline-block;vertical-align:top;margin-right:3em}"
-        "td{padding:0 .6em}td.score{text-align:right}</style></head><body>\n"
-        "<h1>Tiny Quellor online scores</h1>\n";
-    for (int b = 1; b <= kBoards; ++b) {
-        html += "<section id=\"board-" + std::to_string(b) + "\"><h2>" + kPathNames[b] + "</h2>";
-        if (!boards || boards->top[b].empty()) {
-            html += "<p class=\"empty\">No scores yet</p></section>\n";
-            continue;
-        }
-        html += "<table>";
-        int place = 1;
-        for (const ScoreRow& r : boards->top[b]) {
-            std::string name = r.name;
-            while (!name.empty() && name.back() == ' ') name.pop_back();
-            html += "<tr><td>" + std::to_string(place++) + "</td><td class=\"name\">" + HtmlEscape(name) +
-                    "</td><td class=\"score\">" + std::to_string(r.best) + "</td></tr>";
-        }
-        html += "</table></section>\n";
+HttpReply ScoreServer::HandleWeb(const HttpRequest& req) {
+    WebRequest web = WebRequest::Parse(req.method, req.target);
+    for (const auto& h : req.headers) {
+        std::string name = h.first;
+        for (char& c : name) c = (char)std::tolower((unsigned char)c);
+        std::string& value = web.headers[name];
+        value += (value.empty() ? "" : ", ") + h.second;
     }
-    html += "</body></html>\n";
+    WebReply page = ServeWeb(web, book, assets, &webCache);
     HttpReply reply;
-    reply.contentType = "text/html; charset=utf-8";
-    reply.body = html;
+    reply.status = page.status;
+    reply.contentType = page.contentType.empty() ? "text/plain" : page.contentType;
+    reply.headers = page.headers;
+    if (page.status != 304) reply.body = page.body;
     return reply;
 }

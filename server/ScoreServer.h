@@ -1,6 +1,7 @@
 // The score server: "GET /Scores.php?Game=0558&Score=..." stores a game's
-// record and answers with the online top five of every path; "GET /" shows
-// the top ten of each path as a page.
+// record and answers with the online top five of every path; every other
+// GET under "/", "/board/", "/api/" and "/static/" goes to the public
+// pages and the JSON API (Web.h).
 #pragma once
 
 #include <atomic>
@@ -12,10 +13,12 @@
 #include <vector>
 
 #include "HttpFront.h"
+#include "Html.h"
 #include "HttpTypes.h"
 #include "Record.h"
 #include "ScoreBook.h"
 #include "Scramble.h"
+#include "Web.h"
 
 // Submissions per address: a bucket of `burst` tokens refilled at `rate`
 // per second. A rate of 0 turns the limit off (load tests from one address).
@@ -44,6 +47,7 @@ public:
     double burst = 20;
     int threads = 64;  // workers for requests that wait on the database
     bool fullSync = true;
+    std::string web;  // the pages' pictures and styles; empty: quellor-web beside the executable
     FILE* log = stdout;
     long long maxScore = kDefaultMaxScore;
     // Peers whose X-Forwarded-For names the player (the last entry only).
@@ -64,6 +68,8 @@ public:
     ScoreBook book;
     RateLimiter limiter;
     HttpFront http;
+    WebAssets assets;
+    WebCache webCache;
     int port = 0;
     std::string error;
 
@@ -86,12 +92,10 @@ private:
     bool stopRequested_ = false;
     HttpReply Refuse(const HttpRequest& req, int status, const char* why);
     HttpReply HandleScores(const HttpRequest& req);
-    HttpReply HandlePage(const HttpRequest& req);
     HttpReply HandleHealth(const HttpRequest& req);
+    HttpReply HandleWeb(const HttpRequest& req);
 };
 
-// The page's text, escaped for HTML.
-std::string HtmlEscape(const std::string& text);
 // Everything after "?" of a target split on "&" into name and raw value;
 // false when a name repeats.
 bool SplitQuery(const std::string& target, std::unordered_map<std::string, std::string>& params);

@@ -18,6 +18,7 @@ class SqliteStore : public ScoreStore {
 public:
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* raise = nullptr;  // a higher best, when and in which order it was reached
     sqlite3_stmt* rename = nullptr;
     sqlite3_stmt* top = nullptr;
     sqlite3_stmt* isBanned = nullptr;
@@ -36,6 +37,9 @@ public:
     // A full scan of the board: the server asks once at start and keeps the
     // ranking itself.
     bool Top(int board, int count, std::vector<ScoreRow>& rows) override;
+    bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total) override;
+    bool Recent(int limit, std::vector<ScoreRow>& rows) override;
+    bool Find(int board, const std::string& name, long long& rank) override;
     long long CountRows() override;
     long long CountPlayers() override;
     bool Ban(const std::string& identity, long long now, long long& removed) override;
@@ -46,6 +50,8 @@ public:
 
 private:
     sqlite3* checkpointDb_ = nullptr;
+    sqlite3* readDb_ = nullptr;  // the pages' reads, one at a time
+    std::mutex readMu_;
     std::thread checkpointer_;
     std::mutex checkpointMu_;
     std::condition_variable checkpointWake_;

@@ -17,6 +17,22 @@ bool ScoreStore::WriteAndRank(const std::vector<const ScoreRecord*>& batch, long
     return true;
 }
 
+bool ScoreStore::Board(int, long long, int, std::vector<ScoreRow>& rows, long long& total) {
+    rows.clear();
+    total = 0;
+    return false;
+}
+
+bool ScoreStore::Recent(int, std::vector<ScoreRow>& rows) {
+    rows.clear();
+    return false;
+}
+
+bool ScoreStore::Find(int, const std::string&, long long& rank) {
+    rank = 0;
+    return false;
+}
+
 bool ScoreStore::Ban(const std::string&, long long, long long& removed) {
     removed = 0;
     error = "this store keeps no bans";

@@ -39,6 +39,18 @@ public:
     virtual bool Top(int board, int count, std::vector<ScoreRow>& rows) = 0;
     // Every board at once (rows[1] .. rows[kBoards]).
     virtual bool TopAll(int count, std::vector<ScoreRow> (&rows)[kBoards + 1]);
+    // One page of a board's full ranking (same order as Top): the rows from
+    // place offset + 1 on, at most limit of them, and the number of players
+    // ranked on the board, read together. Safe from any thread. A store that
+    // cannot read them (a test double) fails, and the pages say so.
+    virtual bool Board(int board, long long offset, int limit, std::vector<ScoreRow>& rows, long long& total);
+    // The latest bests reached on any board, newest first, board set in each
+    // row. Safe from any thread.
+    virtual bool Recent(int limit, std::vector<ScoreRow>& rows);
+    // The place on the board of the best-placed player called name (without
+    // the padding blanks, any case); 0 when there is none. Safe from any
+    // thread.
+    virtual bool Find(int board, const std::string& name, long long& rank);
     virtual long long CountRows() = 0;     // -1 on failure
     virtual long long CountPlayers() = 0;  // -1 on failure
     virtual void Close() = 0;

@@ -1,5 +1,5 @@
 // quellor-scores [--listen HOST:PORT] [--db FILE|URL] [--rate N] [--burst N]
-//                [--threads N] [--sync full|normal] [--max-score N]
+//                [--threads N] [--sync full|normal] [--max-score N] [--web DIR]
 //                [--trust-proxy ADDRESS]... [--per-address N]
 //                [--max-connections N] [--request-timeout SECONDS]
 // quellor-scores --db FILE|URL --count   print players and rows stored
@@ -8,7 +8,8 @@
 //
 // --db takes a SQLite file (the default, scores.db) or a PostgreSQL URL,
 // postgresql://user[:password]@host[:port]/dbname, for several servers over
-// one database.
+// one database. --web names the folder of the pages' pictures and styles
+// (quellor-web beside the executable unless given).
 // quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <arpa/inet.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "Html.h"
 #include "Record.h"
 #include "ScoreServer.h"
 #include "Store.h"
@@ -33,7 +35,7 @@ void Usage() {
     std::fprintf(stderr,
                  "usage: quellor-scores [--listen HOST:PORT] [--db FILE|postgresql://USER@HOST:PORT/DB]"
                  " [--rate PER_SECOND]"
-                 " [--burst N] [--threads N] [--sync full|normal] [--max-score N]\n"
+                 " [--burst N] [--threads N] [--sync full|normal] [--max-score N] [--web DIR]\n"
                  "                      [--trust-proxy ADDRESS]... [--per-address N] [--max-connections N]"
                  " [--request-timeout SECONDS]\n"
                  "       quellor-scores --sample N [--seed S]\n"
@@ -112,20 +114,24 @@ int Moderate(const std::string& db, const std::string& action, const std::string
     }
     int rc = 0;
     if (action == "--list") {
-        long long board = 0;
+        long long board = 0, total = 0;
         std::vector<ScoreRow> rows;
         if (!ParseLong(what.c_str(), 1, kBoards, board)) {
             std::fprintf(stderr, "quellor-scores: --list takes a board from 1 to %d\n", kBoards);
             rc = 2;
-        } else if (!store->Top((int)board, (int)count, rows)) {
+        } else if (!store->Board((int)board, 0, (int)count, rows, total)) {
             std::fprintf(stderr, "quellor-scores: cannot read board %lld: %s\n", board, store->error.c_str());
             rc = 1;
         } else {
+            // The ranking the public pages show, read by the same query.
             // The name keeps its 12 characters, blanks and all, so the
-            // columns after it stay where they are.
-            for (size_t i = 0; i < rows.size(); ++i)
-                std::printf("%zu %s %s %lld %lld\n", i + 1, rows[i].identity.c_str(), rows[i].name.c_str(),
-                            rows[i].best, rows[i].reached);
+            // columns after it stay where they are; "reached" is the UTC
+            // time of the best, "-" for bests stored before times were kept.
+            for (size_t i = 0; i < rows.size(); ++i) {
+                std::string when = IsoUtc(rows[i].bestAt);
+                std::printf("%zu %s %s %lld %s\n", i + 1, rows[i].identity.c_str(), rows[i].name.c_str(),
+                            rows[i].best, when.empty() ? "-" : when.c_str());
+            }
         }
     } else if (!ValidIdentity(what)) {
         std::fprintf(stderr, "quellor-scores: %s takes an identity (capitals and digits, 1 to 18)\n",
@@ -234,6 +240,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
             opts.fullSync = std::strcmp(value, "full") == 0;
+        } else if (arg == "--web") {
+            opts.web = value;
         } else if (arg == "--threads") {
             opts.threads = std::atoi(value);
         } else if (arg == "--sample") {

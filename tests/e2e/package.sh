@@ -74,6 +74,10 @@ want_server="-rwxr-xr-x root/root ./usr/sbin/quellor-scores
 -rw-r--r-- root/root ./usr/share/doc/quellor-scores/copyright
 -rw-r--r-- root/root ./usr/share/man/man8/quellor-scores.8.gz"
 [ -f "$UNIT_SRC" ] && want_server+=$'\n'"-rw-r--r-- root/root ./lib/systemd/system/quellor-scores.service"
+# The pages' pictures and styles, as the build made them.
+while IFS= read -r f; do
+    want_server+=$'\n'"-rw-r--r-- root/root ./usr/share/quellor-scores/web/$f"
+done < <(cd "$BUILD/quellor-web" && find . -type f | sed 's|^\./||')
 diff <(echo "$want_server" | sort -k3) <(files "$SERVER_DEB" | sort -k3) >"$WORK/server-files.log" ||
     fail "the server package's files differ from the list (< wanted, > packaged)"
 # Directories too: nothing writable by anyone but root.
@@ -100,7 +104,7 @@ for lib in libc6 libstdc++6 libglfw3 libopenal1 liblodepng0 libstb0; do
     has_dep "$deps_game" "$lib" || fail "the game does not depend on $lib: $deps_game"
 done
 deps_server=$(field "$SERVER_DEB" Depends)
-for lib in libc6 libstdc++6 libsqlite3-0 libpq5 libcpp-httplib0.11; do
+for lib in libc6 libstdc++6 libsqlite3-0 libpq5 libmicrohttpd12; do
     has_dep "$deps_server" "$lib" || fail "the server does not depend on $lib: $deps_server"
 done
 # A unit that runs as a user of its own: postinst makes it with adduser.

@@ -157,6 +157,48 @@ TEST_P(Moderation, BanRemovesFromEveryBoardAndRefusesTheNextSubmissionUntilUnban
     EXPECT_EQ(store.Number("SELECT COUNT(*) FROM scores WHERE identity = 'CHEAT' AND board = 3"), 0);
 }
 
+// The pages and the API keep finished answers for a while; a ban must not
+// wait for them to age. Here they would be kept for an hour, so only the
+// server dropping them when it reads the ban can take the player off.
+TEST_P(Moderation, ABannedPlayerLeavesThePagesAndTheApiWithTheReplies) {
+    server->webCache.fresh = std::chrono::hours(1);
+    ASSERT_EQ(Get(port, SubmitPath(Player("CHEAT", "Cheater", 900, 1, 0, 300))).status, 200);
+    ASSERT_EQ(Get(port, SubmitPath(Player("FAIR", "Fair", 500))).status, 200);
+    const char* targets[] = {"/",
+                             "/board/1",
+                             "/board/3?page=1",
+                             "/api/v1/boards/1",
+                             "/api/v1/boards/3?limit=5",
+                             "/api/v1/recent"};
+    // Asked twice: the second answer comes from what the server kept.
+    for (const char* t : targets)
+        for (int i = 0; i < 2; ++i) {
+            WireReply r = Get(port, t);
+            ASSERT_EQ(r.status, 200) << t;
+            ASSERT_NE(r.body.find("Cheater"), std::string::npos) << t;
+        }
+
+    ASSERT_EQ(Scores(Db() + " --ban CHEAT").exit, 0);
+    auto shows = [&](const char* target, const char* text) {
+        return Get(port, target).body.find(text) != std::string::npos;
+    };
+    auto anyShows = [&] {
+        for (const char* t : targets)
+            if (shows(t, "Cheater")) return true;
+        return false;
+    };
+    // The server reads bans four times a second; the wait is only a bound.
+    for (int i = 0; i < 60 && anyShows(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const char* t : targets) EXPECT_FALSE(shows(t, "Cheater")) << t << "\n" << Get(port, t).body;
+    // Everyone else stays, ranked without them.
+    EXPECT_TRUE(shows("/board/1", ">Fair<"));
+    EXPECT_TRUE(shows("/api/v1/boards/1", "{\"rank\":1,\"name\":\"Fair\",\"score\":500"))
+        << Get(port, "/api/v1/boards/1").body;
+    CommandResult list = Scores(Db() + " --list 1");
+    EXPECT_EQ(list.out.compare(0, 7, "1 FAIR "), 0) << list.out;
+    EXPECT_EQ(list.out.find("CHEAT"), std::string::npos) << list.out;
+}
+
 // Submissions of a player stream in while the ban runs: whichever way they
 // interleave, once the ban is through the player is on no board, in the
 // database or in the server's own places.

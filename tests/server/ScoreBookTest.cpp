@@ -64,6 +64,111 @@ TEST_P(ScoreBookOver, KeptPlacesMatchTheDatabaseRanking) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScoreBookOver, QUELLOR_BACKENDS);
 
+// Databases left by earlier servers: the first layout, one that has the
+// bans but not the times of bests, and one that has the times but not the
+// bans (the last two were made by servers that both called their step "2").
+// Each opens, keeps its rows, and then takes times, bans and the pages'
+// reads like a new one.
+namespace {
+
+// The scores table of the first layout, as both stores made it.
+const char kFirstSqlite[] =
+    "CREATE TABLE scores(identity TEXT NOT NULL, board INTEGER NOT NULL, name TEXT NOT NULL,"
+    " best INTEGER NOT NULL, latest INTEGER NOT NULL, reached INTEGER NOT NULL, updated INTEGER NOT NULL,"
+    " PRIMARY KEY(identity, board)) WITHOUT ROWID;";
+const char kFirstPg[] =
+    "CREATE TABLE scores(identity text NOT NULL, board integer NOT NULL, name text NOT NULL,"
+    " best bigint NOT NULL, latest bigint NOT NULL, reached bigint NOT NULL, updated bigint NOT NULL,"
+    " PRIMARY KEY(identity, board));"
+    "CREATE INDEX scores_ranking ON scores(board, best DESC, reached) WHERE best > 0;"
+    "CREATE SEQUENCE scores_reached START 2;"
+    "CREATE FUNCTION quellor_lock_players(keys integer[]) RETURNS void LANGUAGE plpgsql AS $$"
+    " DECLARE k integer;"
+    " BEGIN FOREACH k IN ARRAY keys LOOP PERFORM pg_advisory_xact_lock(558, k); END LOOP; END $$;"
+    "CREATE TABLE quellor_schema(version integer NOT NULL);"
+    "INSERT INTO quellor_schema VALUES(1);";
+const char kBansSqlite[] =
+    "CREATE TABLE bans(identity TEXT PRIMARY KEY, since INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE moderation(version INTEGER NOT NULL); INSERT INTO moderation VALUES(0);";
+const char kBansPg[] =
+    "CREATE TABLE bans(identity text PRIMARY KEY, since bigint NOT NULL);"
+    "CREATE TABLE moderation(version bigint NOT NULL); INSERT INTO moderation VALUES(0);"
+    "INSERT INTO quellor_schema VALUES(2);";
+const char kTimesSqlite[] =
+    "ALTER TABLE scores ADD COLUMN best_at INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX scores_ranking ON scores(board, best DESC, reached) WHERE best > 0;"
+    "CREATE INDEX scores_recent ON scores(reached) WHERE best > 0;";
+const char kTimesPg[] =
+    "ALTER TABLE scores ADD COLUMN best_at bigint NOT NULL DEFAULT 0;"
+    "CREATE INDEX scores_recent ON scores(reached) WHERE best > 0;"
+    "INSERT INTO quellor_schema VALUES(2);";
+const char kOldRow[] = "INSERT INTO scores(identity, board, name, best, latest, reached, updated)"
+                       " VALUES('OLD', 1, 'Old Timer   ', 700, 700, 1, 1000);";
+
+bool ExecSqlite(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+              sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+}  // namespace
+
+class OlderScoreDatabase : public ::testing::TestWithParam<Backend> {};
+
+TEST_P(OlderScoreDatabase, EveryEarlierLayoutOpensWhole) {
+    const bool pg = GetParam() == Backend::PostgreSQL;
+    struct Layout {
+        const char* name;
+        std::string sqlite, postgres;
+    } layouts[] = {
+        {"first", std::string(kFirstSqlite) + kOldRow, std::string(kFirstPg) + kOldRow},
+        {"bans without times", std::string(kFirstSqlite) + kBansSqlite + kOldRow,
+         std::string(kFirstPg) + kBansPg + kOldRow},
+        {"times without bans", std::string(kFirstSqlite) + kTimesSqlite + kOldRow,
+         std::string(kFirstPg) + kTimesPg + kOldRow},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        TestDb db;
+        QUELLOR_OPEN_DB(db, GetParam());
+        ASSERT_TRUE(pg ? db.Number(l.postgres) == 0 : ExecSqlite(db.where, l.sqlite));
+        for (int pass = 0; pass < 2; ++pass) {  // and once more, already brought up to date
+            auto store = MakeStore(db.where, StoreOptions());
+            ASSERT_TRUE(store->Open(db.where)) << store->error;
+            if (pg) {
+                EXPECT_EQ(db.Number("SELECT COUNT(*) FROM quellor_schema"), PgStore::SchemaVersion());
+            }
+            std::vector<ScoreRow> rows;
+            long long total = 0;
+            ASSERT_TRUE(store->Board(1, 0, 10, rows, total)) << store->error;
+            ASSERT_EQ(total, 1 + pass);
+            EXPECT_EQ(rows.back().identity, "OLD");
+            EXPECT_EQ(rows.back().bestAt, 0);  // stored before times were kept
+            if (pass == 1) {
+                EXPECT_EQ(rows[0].identity, "NEW");
+                EXPECT_EQ(rows[0].bestAt, 5000);
+                break;
+            }
+            ScoreRecord fresh = Player("NEW", "Newcomer", 800);
+            ASSERT_TRUE(store->Write({&fresh}, 5000, nullptr)) << store->error;
+            ASSERT_TRUE(store->Recent(5, rows)) << store->error;
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[0].identity, "NEW");
+            long long removed = 0, version = store->ModerationVersion();
+            ASSERT_TRUE(store->Ban("GONE", 5000, removed)) << store->error;
+            EXPECT_GT(store->ModerationVersion(), version);
+            std::vector<std::string> banned;
+            ASSERT_TRUE(store->Banned(banned));
+            EXPECT_EQ(banned, std::vector<std::string>{"GONE"});
+            store->Close();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, OlderScoreDatabase, QUELLOR_BACKENDS);
+
 TEST(ScoreBook, AnUnwritableDatabaseRefusesTheSubmission) {
     std::string dir = TempDir();
     std::string db = dir + "/scores.db";

@@ -208,9 +208,11 @@ TEST_P(ScoreServerTest, RankingBestFirstTiesByWhoReachedItFirst) {
     EXPECT_NE(topper, std::string::npos);
     EXPECT_LT(topper, bert);
     EXPECT_LT(bert, late0);
-    EXPECT_NE(page.body.find("<h2>Random</h2><table><tr><td>1</td><td class=\"name\">Annabel</td>"
-                             "<td class=\"score\">40</td>"),
-              std::string::npos)
+    size_t random = page.body.find("<section id=\"board-3\"");
+    ASSERT_NE(random, std::string::npos) << page.body;
+    EXPECT_EQ(page.body.find("<tbody><tr><td class=\"num\">1</td><td class=\"name\">Annabel</td>"
+                             "<td class=\"num\">40</td>", random),
+              page.body.find("<tbody>", random))
         << page.body;
 }
 
@@ -253,18 +255,18 @@ TEST_P(ScoreServerTest, LeaderboardPageInChromium) {
     // The parser added the table bodies: this is Chromium's document, not our text.
     EXPECT_NE(dom.find("<tbody>"), std::string::npos) << dom;
     auto section = [&](int b) {
-        size_t from = dom.find("<section id=\"board-" + std::to_string(b) + "\">");
+        size_t from = dom.find("<section id=\"board-" + std::to_string(b) + "\"");
         return from == std::string::npos ? std::string() : dom.substr(from, dom.find("</section>", from) - from);
     };
     std::string pathA = section(1);
     // Ten places, best first, names without their trailing blanks.
-    EXPECT_NE(pathA.find("<td>1</td><td class=\"name\">Run-ner 11</td><td class=\"score\">1200</td>"),
+    EXPECT_NE(pathA.find("<td class=\"num\">1</td><td class=\"name\">Run-ner 11</td><td class=\"num\">1200</td>"),
               std::string::npos)
         << pathA;
-    EXPECT_NE(pathA.find("<td>10</td><td class=\"name\">Run-ner 2</td><td class=\"score\">300</td>"),
+    EXPECT_NE(pathA.find("<td class=\"num\">10</td><td class=\"name\">Run-ner 2</td><td class=\"num\">300</td>"),
               std::string::npos);
     EXPECT_EQ(pathA.find("Run-ner 1<"), std::string::npos);  // eleventh
-    EXPECT_EQ(pathA.find("<td>11</td>"), std::string::npos);
+    EXPECT_EQ(pathA.find("<td class=\"num\">11</td>"), std::string::npos);
     EXPECT_NE(section(2).find("No scores yet"), std::string::npos);
     EXPECT_NE(section(3).find(">Solo<"), std::string::npos);
 }

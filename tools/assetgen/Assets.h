@@ -21,6 +21,17 @@ Canvas MakeTitleLogo();       // "logo.png": 1024 x 1024, drawn band rows 256-76
 // drawing, a smaller side the same picture averaged down.
 Canvas MakeAppIcon(int side = 256);
 
+// The score server's page assets: "palette.css", "glyphs.png" with
+// "glyphs.css" (the pixel font, one class per character code) and
+// "gem-1.png" .. "gem-5.png".
+constexpr int kWebGlyphW = 12, kWebGlyphH = 10, kWebGlyphCols = 16, kWebGlyphRows = 6;
+Canvas MakeWebGlyphSheet();
+int WebGlyphAdvance(char c);  // in font pixels
+Canvas MakeWebGem(const Canvas& gfx, int gem);  // gem 0..4 of the play sheet
+std::string MakeWebPaletteCss();
+std::string MakeWebGlyphCss();
+bool WriteWebAssets(const std::string& dir);
+
 // One sound effect: mono 16-bit samples at SfxRate.
 constexpr int SfxRate = 44100;
 struct Sfx {

@@ -1,9 +1,11 @@
 // quellor-assetgen OUTDIR [PREVIEW.png]
 // quellor-assetgen --icon ICON.png [SIZE]
+// quellor-assetgen --web DIR
 // Writes every picture, sound effect and the music of Tiny Quellor into
 // OUTDIR (the game's Data/558) and, when asked, a labelled contact sheet;
 // or only the desktop icon that the install puts in place, SIZE x SIZE
-// pixels (1 to 256, by default 256).
+// pixels (1 to 256, by default 256); or the pictures and styles of the
+// score server's pages.
 // The output is the same, byte for byte, on every run.
 #include "Assets.h"
 #include "Font.h"
@@ -41,8 +43,9 @@ bool Save(const Canvas& c, const std::string& path) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR [PREVIEW.png]\n       %s --icon ICON.png [SIZE]\n", argv[0],
-                     argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s OUTDIR [PREVIEW.png]\n       %s --icon ICON.png [SIZE]\n       %s --web DIR\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     if (std::string(argv[1]) == "--icon") {
@@ -57,6 +60,15 @@ int main(int argc, char** argv) {
             return 2;
         }
         return Save(MakeAppIcon(side), argv[2]) ? 0 : 1;
+    }
+    if (std::string(argv[1]) == "--web") {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: %s --web DIR\n", argv[0]);
+            return 2;
+        }
+        std::string dir = argv[2];
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return MakeDirs(dir) && WriteWebAssets(dir) ? 0 : 1;
     }
     std::string out = argv[1];
     while (out.size() > 1 && out.back() == '/') out.pop_back();
