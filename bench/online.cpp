@@ -17,6 +17,7 @@
 #include "LoopbackServer.h"
 #include "MyGame.h"
 #include "Render.h"
+#include "ScoreProtocol.h"
 #include "VelkSys.h"
 
 namespace {
@@ -40,7 +41,7 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
     G.GameNum = 558;
     G.GameVersion = 1;
     G.ScoreboardCount = 3;
-    G.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    G.SetKeyword(kQuellorKeyword);
     std::memset(G.Settings, 0, sizeof G.Settings);
     G.Settings[101] = 1;
     NameThePlayer();

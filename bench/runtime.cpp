@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime.h"
+#include "ScoreProtocol.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
 
@@ -64,7 +65,7 @@ BENCHMARK(BM_Checksum100);
 
 void BM_ScrambleTxt200(benchmark::State& state) {
     Core.GameNum = 558;
-    Core.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    Core.SetKeyword(kQuellorKeyword);
     const std::string record = Text(200);
     for (auto _ : state) benchmark::DoNotOptimize(Core.ScrambleTxt(record));
 }

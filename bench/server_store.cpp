@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Record.h"
-#include "Scramble.h"
+#include "ScoreProtocol.h"
 #include "SqliteStore.h"
 
 namespace {

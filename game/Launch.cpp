@@ -3,6 +3,7 @@
 #include <string>
 
 #include "MyGame.h"
+#include "ScoreProtocol.h"
 
 MyGame ThisGame;
 
@@ -18,7 +19,7 @@ void MyGame::Launch(const char* path) {
     Begin(558, "Tiny Quellor");
     GameVersion = 1;
     ScoreboardCount = 3;
-    SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    SetKeyword(kQuellorKeyword);
     Smooth(0);
     // Defaults first; the saved settings, where there are any, replace them.
     std::memset(Settings, 0, sizeof Settings);

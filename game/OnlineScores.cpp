@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "MyGame.h"
+#include "ScoreProtocol.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ string MyGame::ScoreRecord(int extra) {
         if (latest == 0 && best > 0) latest = 1;
         record += fstr("%lld{%lld{", best, latest);
     }
-    record += "VELK{";
+    record += kRecordEnd;
+    record += kFieldEnd;
     return record;
 }
 

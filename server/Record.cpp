@@ -5,13 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-const char kDataMarker[] = "[-\r\nData-]";
-const char kEndMarker[] = "[-\r\nEnd-]";
 
 namespace {
 
-const char kEscChars[] = "&\\'`\"/>#^{}<|%?+$, ";
-const char kEscLetters[] = "ABCDEFGHIJKLMPQRSTU";
 
 bool AllDigits(const std::string& s) {
     if (s.empty()) return false;
@@ -41,41 +37,6 @@ bool NameChar(char c) {
 }
 
 }  // namespace
-
-std::string EscapeScoreData(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c == 0 || c >= 128) continue;
-        const char* hit = std::strchr(kEscChars, (char)c);
-        if (hit) {
-            out += "*!";
-            out += kEscLetters[hit - kEscChars];
-            out += "!*";
-        } else {
-            out += (char)c;
-        }
-    }
-    return out;
-}
-
-bool UnescapeScoreData(const std::string& raw, std::string& text) {
-    text.clear();
-    text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c <= 32 || c > 123 || std::strchr(kEscChars, c)) return false;
-        if (c == '*' && i + 4 < raw.size() && raw[i + 1] == '!' && raw[i + 3] == '!' &&
-            raw[i + 4] == '*') {
-            const char* hit = std::strchr(kEscLetters, raw[i + 2]);
-            if (!hit || !raw[i + 2]) return false;
-            text += kEscChars[hit - kEscLetters];
-            i += 4;
-            continue;
-        }
-        text += c;
-    }
-    return true;
-}
 
 bool ParseScoreRecord(const std::string& text, ScoreRecord& rec, const char** why) {
     std::vector<std::string> f;

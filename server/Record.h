@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Scramble.h"
+#include "ScoreProtocol.h"
 
 const int kBoards = 3;  // one scoreboard per path: A, B, Random
 
@@ -30,12 +30,6 @@ public:
     long long bestAt = 0;   // unix time the best was reached; 0 when not known
     int board = 0;          // set where rows of several boards come together
 };
-
-// The game's escape markers "*!A!*" .. "*!U!*", both ways. Unescaping fails
-// on a raw character the game would have escaped, on a byte outside the
-// scrambler's range and on an unknown marker letter.
-std::string EscapeScoreData(const std::string& text);
-bool UnescapeScoreData(const std::string& raw, std::string& text);
 
 // Checks every field of a plain record; on failure *why names the fault.
 bool ParseScoreRecord(const std::string& text, ScoreRecord& rec, const char** why);
@@ -68,5 +62,3 @@ std::string FormatScoreRecord(const ScoreRecord& rec);
 // field closed by "{"; places without a player are empty with score 0.
 std::string FormatPayload(const std::vector<ScoreRow> (&top)[kBoards + 1]);
 
-extern const char kDataMarker[];
-extern const char kEndMarker[];

@@ -186,7 +186,7 @@ HttpReply ScoreServer::HandleScores(const HttpRequest& req) {
     auto game = params.find("Game");
     auto score = params.find("Score");
     if (game == params.end() || score == params.end()) return Refuse(req, 400, "missing Game or Score");
-    if (game->second != "0558") return Refuse(req, 400, "wrong game");
+    if (game->second != kQuellorGameField) return Refuse(req, 400, "wrong game");
     if (!limiter.Allow(req.client, NowSeconds())) return Refuse(req, 429, "too many submissions");
 
     ScoreRecord rec;

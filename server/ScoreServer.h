@@ -17,7 +17,7 @@
 #include "HttpTypes.h"
 #include "Record.h"
 #include "ScoreBook.h"
-#include "Scramble.h"
+#include "ScoreProtocol.h"
 #include "Web.h"
 
 // Submissions per address: a bucket of `burst` tokens refilled at `rate`

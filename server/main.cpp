@@ -83,7 +83,7 @@ void PrintSamples(long count, unsigned seed) {
             rec.latest[b] = rec.best[b] ? 5 * (rng() % (rec.best[b] / 5 + 1)) : 0;
             if (rec.best[b] && !rec.latest[b]) rec.latest[b] = 1;
         }
-        std::string path = "/Scores.php?Game=0558&Score=" + EscapeScoreData(scrambler.Scramble(FormatScoreRecord(rec)));
+        std::string path = std::string("/") + kScoreQuery + EscapeScoreData(scrambler.Scramble(FormatScoreRecord(rec)));
         std::printf("%s\n", path.c_str());
     }
 }

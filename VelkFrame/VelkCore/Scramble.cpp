@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "CoreGlobals.h"
+#include "ScoreProtocol.h"
 #include "VelkCore.h"
 
 namespace {
@@ -39,32 +40,10 @@ void VelkCore::SetNum(int n) {
 int VelkCore::GetNum() { return GameNum; }
 
 void VelkCore::Rescramble() {
-    size_t len = strnlen(GameKey, sizeof GameKey);
-    if (len == 0 || GameNum <= 0) return;
-    for (int i = 0; i < 64; ++i) {
-        int64_t v = int64_t(static_cast<signed char>(GameKey[size_t(i) % len])) + i + GameNum;
-        // Always 0..91, also for key bytes above 127.
-        int64_t r = v % 92;
-        GameScramble[i] = static_cast<signed char>(r < 0 ? r + 92 : r);
-    }
+    BuildScrambleTable(GameKey, strnlen(GameKey, sizeof GameKey), GameNum, GameScramble);
 }
 
-string VelkCore::ScrambleTxt(const string& s) {
-    string out(s.size(), ' ');
-    int acc = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        // The 92 characters from space to "{" are carried; any other byte
-        // travels as a space.
-        int c = static_cast<signed char>(s[i]) - 32;
-        if (c < 0 || c > 91) c = 0;
-        int entry = GameScramble[i % 64];
-        if (entry < 0 || entry > 91) entry = ((entry % 92) + 92) % 92;  // a table set by hand
-        acc = (entry + acc) % 92;
-        c = (c + acc) % 92;
-        out[i] = char(c + 32);
-    }
-    return out;
-}
+string VelkCore::ScrambleTxt(const string& s) { return ScrambleWith(GameScramble, s); }
 
 string VelkCore::UnscrambleTxt(const string&) {
     // Only the score server needs the inverse; the game never reads back.

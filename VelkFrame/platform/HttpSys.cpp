@@ -10,6 +10,7 @@
 // easier to keep right than a state machine spread over frames. The worker
 // owns all it touches (HttpJob, shared with the caller), so a caller that
 // leaves mid-exchange simply lets go of its share.
+#include "ScoreProtocol.h"
 #include "VelkSys.h"
 
 #include <arpa/inet.h>
@@ -64,8 +65,6 @@ int (*HostLookup)(const char* host, const char* service, const struct addrinfo* 
 
 namespace {
 
-const char kDataMarker[] = "[-\r\nData-]";
-const char kEndMarker[] = "[-\r\nEnd-]";
 const int kDefaultPort = 80;
 const int kConnectLimitMs = 3000;  // 3 s and 3 µs, rounded to what poll takes
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "CoreGlobals.h"
+#include "ScoreProtocol.h"
 #include "VelkCore.h"
 
 namespace {
 
 VelkCore Core;  // the scratch ring makes it too big for the stack
 
-const char* kKeyword = "Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss";
+const char* kKeyword = kQuellorKeyword;
 
 // What the score server does: run the same accumulator and subtract.
 std::string Unscramble(const signed char* table, const std::string& s) {

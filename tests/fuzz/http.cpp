@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "MyGame.h"
+#include "ScoreProtocol.h"
 #include "VelkSys.h"
 
 extern MyGame ThisGame;
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ThisGame.GameNum = 558;
     ThisGame.GameVersion = 1;
     ThisGame.ScoreboardCount = 3;
-    ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    ThisGame.SetKeyword(kQuellorKeyword);
     ThisGame.Settings[24] = 20261212;
     ThisGame.Settings[25] = 123456;
     ThisGame.Settings[26] = 4242;

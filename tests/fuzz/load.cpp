@@ -11,6 +11,7 @@
 
 #include "FuzzFile.h"
 #include "MyGame.h"
+#include "ScoreProtocol.h"
 #include "VelkSys.h"
 
 extern MyGame ThisGame;
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     mkdir(dir.c_str(), 0700);
     std::strcpy(ThisGame.home, dir.c_str());
     ThisGame.GameNum = 558;
-    ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    ThisGame.SetKeyword(kQuellorKeyword);
     ThisGame.SetTitle("Tiny Quellor");
     return 0;
 }

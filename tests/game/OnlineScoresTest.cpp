@@ -21,11 +21,12 @@
 #include "LoopbackServer.h"
 #include "MyGame.h"
 #include "Render.h"
+#include "ScoreProtocol.h"
 #include "VelkSys.h"
 
 namespace {
 
-const char kKeyword[] = "Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss";
+const char* const kKeyword = kQuellorKeyword;
 const char kHost[] = "scores.test:8558";
 
 // One block of the reply: "OnlineScores", the board, then name, score,

@@ -21,6 +21,7 @@
 #include "InputFixture.h"
 #include "LogRecorder.h"
 #include "MyGame.h"
+#include "ScoreProtocol.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ protected:
         dir = tmpl;
         std::strcpy(ThisGame.home, dir.c_str());
         ThisGame.GameNum = 558;
-        ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+        ThisGame.SetKeyword(kQuellorKeyword);
         ThisGame.SetTitle("Tiny Quellor");
         Defaults();
     }

@@ -7,7 +7,7 @@
 
 #include "Record.h"
 #include "ScoreServer.h"
-#include "Scramble.h"
+#include "ScoreProtocol.h"
 #include "VelkCore.h"
 
 namespace {
@@ -73,7 +73,7 @@ TEST(ServerScramble, UnscrambleInvertsScrambleAcrossTheTableWrap) {
 TEST(ServerScramble, UndoesTheFrameworksScrambleTxt) {
     auto core = std::make_unique<VelkCore>();
     core->GameNum = 558;
-    core->SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    core->SetKeyword(kQuellorKeyword);
     ScoreScrambler s = GameScrambler();
     EXPECT_TRUE(std::equal(s.table, s.table + 64, core->GameScramble));
     std::mt19937 rng(11);

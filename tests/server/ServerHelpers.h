@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "Record.h"
-#include "Scramble.h"
+#include "ScoreProtocol.h"
 
 class WireReply {
 public:

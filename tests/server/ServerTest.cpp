@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "ScoreProtocol.h"
 #include "ScoreServer.h"
 #include "ServerHelpers.h"
 #include "VelkCore.h"
@@ -81,7 +82,7 @@ TEST_P(ScoreServerTest, TheGameClientSubmitsAndReadsTheTopFiveBack) {
     // The framework scrambles with the keyword the game sets at launch.
     auto core = std::make_unique<VelkCore>();
     core->GameNum = 558;
-    core->SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+    core->SetKeyword(kQuellorKeyword);
     std::string record = FormatScoreRecord(Player("QXYZAB", "Tester", 1200, 1, 0, 30));
     std::string payload = core->GetURL("127.0.0.1:" + std::to_string(port), "Scores.php?Game=0558&Score=",
                                        core->ScrambleTxt(record));

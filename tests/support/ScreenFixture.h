@@ -15,6 +15,7 @@
 #include "InputFixture.h"
 #include "MyGame.h"
 #include "Render.h"
+#include "ScoreProtocol.h"
 
 // GLFW key codes the screen tests press.
 constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
@@ -34,7 +35,7 @@ protected:
             std::strcpy(ThisGame.home, dir.c_str());
         }
         ThisGame.GameNum = 558;
-        ThisGame.SetKeyword("Hop 0ver teh GAPs and rEEch teh D00r bef0re the CLoKKss");
+        ThisGame.SetKeyword(kQuellorKeyword);
         ThisGame.SetTitle("Tiny Quellor");
         std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
         ThisGame.Settings[0] = 7;
