@@ -32,11 +32,13 @@ SLOW=${SLOW:-500}
 HEADER_KBPS=${HEADER_KBPS:-4096}
 SYNC=${SYNC:-full}
 SERVER=$BUILD/quellor-scores
+SAMPLE=$BUILD/quellor-scores-sample
 HERE=$(cd "$(dirname "$0")" && pwd)
 
 command -v wrk >/dev/null || { echo "scores-attack: wrk is not installed" >&2; exit 1; }
 command -v python3 >/dev/null || { echo "scores-attack: python3 is not installed" >&2; exit 1; }
 [ -x "$SERVER" ] || { echo "scores-attack: $SERVER not built" >&2; exit 1; }
+[ -x "$SAMPLE" ] || { echo "scores-attack: $SAMPLE not built" >&2; exit 1; }
 # The slow connections need file descriptors of their own.
 ulimit -n 8192 2>/dev/null || true
 
@@ -56,7 +58,7 @@ trap cleanup EXIT
 PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 
 samples=$((DURATION * 2 * 40000))
-"$SERVER" --sample "$samples" --seed 558 > "$work/paths.txt"
+"$SAMPLE" "$samples" --seed 558 > "$work/paths.txt"
 # The two wrk runs take distinct halves, so no player repeats.
 half=$((samples / 2))
 head -n "$half" "$work/paths.txt" > "$work/clean.txt"

@@ -22,12 +22,14 @@ DURATION=${DURATION:-8}
 CONNECTIONS=${CONNECTIONS:-32}
 PORT=${PORT:-18658}
 SERVER=$BUILD/quellor-scores
+SAMPLE=$BUILD/quellor-scores-sample
 HERE=$(cd "$(dirname "$0")" && pwd)
 SCRATCH=$HERE/../scripts/pg-scratch
 
 command -v wrk >/dev/null || { echo "scores-load-pg: wrk is not installed" >&2; exit 1; }
 command -v psql >/dev/null || { echo "scores-load-pg: psql is not installed" >&2; exit 1; }
 [ -x "$SERVER" ] || { echo "scores-load-pg: $SERVER not built" >&2; exit 1; }
+[ -x "$SAMPLE" ] || { echo "scores-load-pg: $SAMPLE not built" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quellor-load-pg-XXXXXX)
 pids=()
@@ -49,8 +51,8 @@ admin=$("$SCRATCH" start "$work/pg.state")
 base=${admin%/*}
 half=$((CONNECTIONS / 2))
 samples=$((DURATION * 30000))
-"$SERVER" --sample "$samples" --seed 558 > "$work/paths1.txt"
-"$SERVER" --sample "$samples" --seed 559 > "$work/paths2.txt"
+"$SAMPLE" "$samples" --seed 558 > "$work/paths1.txt"
+"$SAMPLE" "$samples" --seed 559 > "$work/paths2.txt"
 
 start_server() {  # port url log
   "$SERVER" --listen "127.0.0.1:$1" --db "$2" --rate 0 --threads 64 > "$3" 2>&1 &

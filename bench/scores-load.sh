@@ -21,9 +21,11 @@ THREADS=${THREADS:-2}
 PORT=${PORT:-18558}
 SYNC=${SYNC:-full}
 SERVER=$BUILD/quellor-scores
+SAMPLE=$BUILD/quellor-scores-sample
 
 command -v wrk >/dev/null || { echo "scores-load: wrk is not installed" >&2; exit 1; }
 [ -x "$SERVER" ] || { echo "scores-load: $SERVER not built" >&2; exit 1; }
+[ -x "$SAMPLE" ] || { echo "scores-load: $SAMPLE not built" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/quellor-load-XXXXXX)
 server_pid=
@@ -37,7 +39,7 @@ trap cleanup EXIT
 
 # Enough distinct submissions that no request repeats within the run.
 samples=$((DURATION * 40000))
-"$SERVER" --sample "$samples" --seed 558 > "$work/paths.txt"
+"$SAMPLE" "$samples" --seed 558 > "$work/paths.txt"
 
 
 cat > "$work/static.lua" <<'LUA'

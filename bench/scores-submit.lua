@@ -1,5 +1,5 @@
 -- wrk script for the score server load runs: every request a distinct,
--- valid submission from a prepared list (quellor-scores --sample), and a
+-- valid submission from a prepared list (quellor-scores-sample), and a
 -- RESULT line with what was answered.
 --   wrk ... -s bench/scores-submit.lua URL -- PATHS_FILE WRK_THREADS
 -- Each wrk thread walks its own share of the prepared paths, so no two

@@ -10,7 +10,6 @@
 // postgresql://user[:password]@host[:port]/dbname, for several servers over
 // one database. --web names the folder of the pages' pictures and styles
 // (quellor-web beside the executable unless given).
-// quellor-scores --sample N [--seed S]   print N distinct submission paths
 #include <arpa/inet.h>
 #include <signal.h>
 
@@ -19,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,7 +36,6 @@ void Usage() {
                  " [--burst N] [--threads N] [--sync full|normal] [--max-score N] [--web DIR]\n"
                  "                      [--trust-proxy ADDRESS]... [--per-address N] [--max-connections N]"
                  " [--request-timeout SECONDS]\n"
-                 "       quellor-scores --sample N [--seed S]\n"
                  "       quellor-scores --db FILE|URL --count\n"
                  "       quellor-scores --db FILE|URL --list BOARD [N]\n"
                  "       quellor-scores --db FILE|URL --ban IDENTITY\n"
@@ -57,35 +54,6 @@ bool ParseListen(const std::string& value, ServerOptions& opts) {
     if (opts.host.empty() || *end || port < 0 || port > 65535 || colon + 1 == value.size()) return false;
     opts.port = (int)port;
     return true;
-}
-
-// Distinct, valid submissions as the game would send them, one path a line,
-// for the load test.
-void PrintSamples(long count, unsigned seed) {
-    ScoreScrambler scrambler;
-    scrambler.Build(kQuellorKeyword, kQuellorGameNum);
-    std::mt19937 rng(seed);
-    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    const char nameChars[] = " -0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    for (long i = 0; i < count; ++i) {
-        ScoreRecord rec;
-        // Six random letters and the running number keep every identity apart.
-        for (int k = 0; k < 6; ++k) rec.identity += alphabet[rng() % 26];
-        long n = i;
-        for (int k = 0; k < 6; ++k, n /= 26) rec.identity += alphabet[n % 26];
-        rec.name = "P";
-        for (int k = 1; k < 12; ++k) rec.name += nameChars[rng() % (sizeof nameChars - 1)];
-        rec.version = 1;
-        for (int b = 1; b <= kBoards; ++b) {
-            // Scores as the game makes them: steps of 5, the latest no
-            // better than the best.
-            rec.best[b] = 5 * (rng() % 20000);
-            rec.latest[b] = rec.best[b] ? 5 * (rng() % (rec.best[b] / 5 + 1)) : 0;
-            if (rec.best[b] && !rec.latest[b]) rec.latest[b] = 1;
-        }
-        std::string path = std::string("/") + kScoreQuery + EscapeScoreData(scrambler.Scramble(FormatScoreRecord(rec)));
-        std::printf("%s\n", path.c_str());
-    }
 }
 
 bool ParseLong(const char* text, long long low, long long high, long long& out) {
@@ -162,9 +130,7 @@ int Moderate(const std::string& db, const std::string& action, const std::string
 
 int main(int argc, char** argv) {
     ServerOptions opts;
-    long sample = -1;
     bool count = false;
-    unsigned seed = 1;
     std::string moderation, subject;
     long long listCount = 20;
     bool dbGiven = false;
@@ -244,10 +210,6 @@ int main(int argc, char** argv) {
             opts.web = value;
         } else if (arg == "--threads") {
             opts.threads = std::atoi(value);
-        } else if (arg == "--sample") {
-            sample = std::atol(value);
-        } else if (arg == "--seed") {
-            seed = (unsigned)std::strtoul(value, nullptr, 10);
         } else {
             Usage();
             return 2;
@@ -276,11 +238,6 @@ int main(int argc, char** argv) {
         std::printf("players %lld rows %lld\n", players, rows);
         return 0;
     }
-    if (sample >= 0) {
-        PrintSamples(sample, seed);
-        return 0;
-    }
-
     signal(SIGPIPE, SIG_IGN);
     // SIGTERM and SIGINT are taken by a thread of their own, which asks the
     // server to stop: requests under way finish, then the database closes.
