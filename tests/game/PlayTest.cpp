@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CoreGlobals.h"
+#include "DrawCodes.h"
 #include "MyGame.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -505,6 +506,87 @@ TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {
     Run(80);  // the camera catches up
     EXPECT_EQ(G.Map[100][100][1], 0);
     EXPECT_EQ(G.Score, 50);
+}
+
+// Items and pickups are touched while the player's centre is less than a
+// whole cell from the item's, across and down; at exactly a cell they stay.
+// Taking one throws its burst of sparks and a rising score number from the
+// item's place: 32 sparks in the gem colours, 16 in the pickup's.
+TEST_F(PlayTest, ItemTouchBoxEdgesAndCollectionBursts) {
+    struct Case {
+        bool gem;
+        float dx, dy;
+        bool taken;
+    } cases[] = {
+        {true, 31.5f, 0, true},  {true, -31.5f, 0, true},  {true, 32, 0, false},     {true, -32, 0, false},
+        {true, 0, 31.5f, true},  {true, 0, -32, false},    {true, 31.5f, 31.5f, true}, {true, 32, 31.5f, false},
+        {false, 31.5f, 0, true}, {false, -32, 0, false},   {false, 0, -31.5f, true}, {false, 0, 32, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.gem ? "gem" : "pickup") << " dx " << c.dx << " dy " << c.dy);
+        TearDown();
+        SetUp();
+        std::memset(G.Particles, 0, sizeof G.Particles);
+        Open(100, 95, 105);
+        Place(100, 100);
+        // The item in the player's own cell, at screen (400, 300); touch is
+        // tested against where the player was shown by the last update.
+        if (c.gem) G.Map[100][100][1] = 2;
+        else G.Map[100][100][2] = 1;
+        G.PlayerScreenX = 400 + c.dx;
+        G.PlayerScreenY = 300 + c.dy;
+        G.DoGame();
+        EXPECT_EQ(c.gem ? G.Map[100][100][1] : G.Map[100][100][2], c.taken ? 0 : (c.gem ? 2 : 1));
+        EXPECT_EQ(G.Score, c.taken ? (c.gem ? 50 : 5) : 0);
+
+        int sparks = 0, numbers = 0, offColour = 0;
+        for (const auto& p : G.Particles) {
+            if (p[0] == 0) continue;
+            // A particle thrown this update has moved once from the item's
+            // centre, world (3200, 3200).
+            if (p[0] == 99) {
+                ++numbers;
+                EXPECT_EQ(p[9], c.gem ? 50 : 5) << "the points it shows";
+                continue;
+            }
+            ++sparks;
+            const bool gemHue = p[8] == 60 || p[8] == 30, pickupHue = p[8] == 110 || p[8] == 150;
+            if (!(c.gem ? gemHue : pickupHue)) ++offColour;
+            EXPECT_LT(std::fabs(p[1] - 3200) + std::fabs(p[2] - 3200), 40) << "thrown from the item";
+        }
+        EXPECT_EQ(sparks, c.taken ? (c.gem ? 32 : 16) : 0);
+        EXPECT_EQ(numbers, c.taken ? 1 : 0);
+        EXPECT_EQ(offColour, 0);
+    }
+}
+
+// The five gems of the level stand in a row in the bottom right corner,
+// faint until taken, in gem order; screenshot mode hides the row.
+TEST_F(PlayTest, HudGemRowShowsTheGemsTaken) {
+    const int saved = ASys.iFrames[0];
+    ASys.iFrames[0] = 25;  // the sheet is loaded: frames are recorded
+    Open(100, 95, 105);
+    Place(100, 100);
+    G.ItemGot[2] = G.ItemGot[5] = 1;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    for (int gem = 1; gem <= 5; gem++) {
+        SCOPED_TRACE(gem);
+        std::vector<const double*> row;
+        for (const double* r : SpriteRecords(17 + gem))
+            if (r[DrawSlot::Y] == 600 - 32 - rh2) row.push_back(r);
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0][DrawSlot::X], 800 - 6 * 32 + (gem - 1) * 32 - rw2);
+        const bool taken = gem == 2 || gem == 5;
+        EXPECT_EQ(row[0][DrawSlot::TopA], taken ? 255 : 63.75) << "full when taken, a quarter before";
+    }
+    G.ScreenshotMode = 1;
+    ASys.DrawTo = 0;
+    G.DoGame();
+    for (int gem = 1; gem <= 5; gem++)
+        for (const double* r : SpriteRecords(17 + gem)) EXPECT_NE(r[DrawSlot::Y], 600 - 32 - rh2) << gem;
+    G.ScreenshotMode = 0;
+    ASys.iFrames[0] = saved;
 }
 
 // Hazards fly along odd rows; a hit costs a life and gives 120 updates of
