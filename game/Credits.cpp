@@ -9,8 +9,7 @@
 namespace {
 
 // Actions that close the screen: Start, Back/Select, Button 1, Button 2.
-constexpr int kCloseActions[4] = {8, 9, 10, 11};
-constexpr int kReturnSlot = 98, kEscapeSlot = 99;
+constexpr int kCloseActions[4] = {Action::Start, Action::BackSelect, Action::Button1, Action::Button2};
 
 constexpr float kLineStep = 36;  // pixels between lines
 
@@ -123,14 +122,14 @@ void MyGame::Credits() {
     // Closing. The screen was opened through LockKeys, so whatever opened it
     // must be let go first. Return and Escape re-arm with the rest, so that
     // neither closes the screen straight away when it is bound elsewhere.
-    bool anyHeld = PlayKey(kReturnSlot) || PlayKey(kEscapeSlot), anyDown = anyHeld;
+    bool anyHeld = PlayKey(InputSlot::Confirm) || PlayKey(InputSlot::Cancel), anyDown = anyHeld;
     bool allUp = !anyHeld;
     for (int a : kCloseActions) {
         if (Joy(a) >= 0.3f) allUp = false;
         if (Joy(a) > 0.5f) anyDown = true;
     }
-    if (allUp) KeyLock[15] = 0;
-    bool close = anyDown && KeyLock[15] == 0;
+    if (allUp) KeyLock[Lock::BackSelect] = 0;
+    bool close = anyDown && KeyLock[Lock::BackSelect] == 0;
     for (int k = 0; k < 10; ++k) {
         if (!MouseDown(k)) KeyLockB[k + 1] = 0;
         else if (KeyLockB[k + 1] == 0) close = true;
@@ -139,12 +138,12 @@ void MyGame::Credits() {
         // The roll position stays: the list resumes where it was left.
         Overlay = 0;
         LockKeys();
-        PlaySFX(98);
+        PlaySFX(Sfx::Confirm);
     }
 
     // Roll; a direction held rolls three times as fast.
     CreditScroll -= 0.75f;
-    if (Joy(0) > 0.5f || Joy(1) > 0.5f || Joy(2) > 0.5f || Joy(3) > 0.5f) CreditScroll -= 1.5f;
+    if (Joy(Action::Up) > 0.5f || Joy(Action::Right) > 0.5f || Joy(Action::Down) > 0.5f || Joy(Action::Left) > 0.5f) CreditScroll -= 1.5f;
     if (CreditScroll < -(8 + CreditCount) * kLineStep) CreditScroll = 0;
 
     // The line pattern.
@@ -175,7 +174,7 @@ void MyGame::Credits() {
 
     ResetDraw();
     SetSize(0.75f);
-    Text(W - 24, 24, fstr("Plays %i", Settings[100]), 2);
+    Text(W - 24, 24, fstr("Plays %i", Settings[Setting::GamesStarted]), 2);
     Text(W - 24, H - 48, fstr("Real %ix%i", RealW, RealH), 2);
     Text(W - 24, H - 24, fstr("Virtual %ix%i", static_cast<int>(W), static_cast<int>(H)), 2);
 }

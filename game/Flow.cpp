@@ -1,13 +1,7 @@
 // Which screen runs in each update, how a game pauses, ends and returns to
 // the menu, and the end-of-play banner.
+
 #include "MyGame.h"
-
-namespace {
-
-// Actions read by the pause menu.
-const int kRight = 1, kLeft = 3, kStart = 8, kBack = 9, kButton1 = 10, kButton2 = 11;
-
-}  // namespace
 
 void MyGame::LoopTarget() {
     if (Overlay == 0) {
@@ -49,7 +43,7 @@ void MyGame::LoadMenu() {
     HandleDefaultScoreboards();
     Save();
     StopMusic();
-    PlaySFX(95, 1.0f);
+    PlaySFX(Sfx::Jingle, 1.0f);
     EndState = 0;
     GameMode = 0;
 }
@@ -69,8 +63,8 @@ void MyGame::PauseMenu() {
     if (PauseSlide > 480) PauseSlide = 480;
     if (LastMouseDown) PauseIdle = 0;
 
-    const float b1 = Joy(kButton1), b2 = Joy(kButton2), back = Joy(kBack), start = Joy(kStart);
-    if (b1 < 0.3f && b2 < 0.3f && back < 0.3f && start < 0.3f) KeyLock[kButton1] = 0;
+    const float b1 = Joy(Action::Button1), b2 = Joy(Action::Button2), back = Joy(Action::BackSelect), start = Joy(Action::Start);
+    if (b1 < 0.3f && b2 < 0.3f && back < 0.3f && start < 0.3f) KeyLock[Action::Button1] = 0;
     const bool pressed = b1 > 0.5f || b2 > 0.5f || back > 0.5f || start > 0.5f;
 
     MenuSpin = (MenuSpin + 1) % 360;
@@ -81,16 +75,16 @@ void MyGame::PauseMenu() {
         int clicked = 0;
         if (sel == 2) {
             SetRot(static_cast<float>(-MenuSpin));
-            clicked = Button(50, x, y, 3);
+            clicked = Button(Img::Icons, x, y, IconFrame::GearOuter);
             SetRot(static_cast<float>(MenuSpin));
-            DrawImg(50, x, y, 4);
+            DrawImg(Img::Icons, x, y, IconFrame::GearInner);
         } else {
-            clicked = Button(50, x, y, sel == 1 ? 0 : 1);
+            clicked = Button(Img::Icons, x, y, sel == 1 ? IconFrame::Play : IconFrame::Quit);
         }
-        const bool confirmed = PauseSel == sel && pressed && KeyLock[kButton1] == 0;
+        const bool confirmed = PauseSel == sel && pressed && KeyLock[Action::Button1] == 0;
         if (confirmed) PauseIdle = 0;
         if (!clicked && !confirmed) continue;
-        PlaySFX(98, 1.0f);
+        PlaySFX(Sfx::Confirm, 1.0f);
         LockKeys();
         if (sel == 1) {
             Paused = 0;
@@ -103,22 +97,22 @@ void MyGame::PauseMenu() {
         }
     }
 
-    const float right = Joy(kRight), left = Joy(kLeft);
-    if (right > 0.5f && KeyLock[kRight] == 0) {
-        KeyLock[kRight] = 1;
+    const float right = Joy(Action::Right), left = Joy(Action::Left);
+    if (right > 0.5f && KeyLock[Action::Right] == 0) {
+        KeyLock[Action::Right] = 1;
         PauseSel += 1;
-        PlaySFX(99);
+        PlaySFX(Sfx::Cursor);
         PauseIdle = 0;
     }
-    if (left > 0.5f && KeyLock[kRight] == 0) {
-        KeyLock[kRight] = 1;
+    if (left > 0.5f && KeyLock[Action::Right] == 0) {
+        KeyLock[Action::Right] = 1;
         PauseSel -= 1;
-        PlaySFX(99);
+        PlaySFX(Sfx::Cursor);
         PauseIdle = 0;
     }
     if (PauseSel < 0) PauseSel = 2;
     if (PauseSel > 2) PauseSel = 0;
-    if (right < 0.3f && left < 0.3f) KeyLock[kRight] = 0;
+    if (right < 0.3f && left < 0.3f) KeyLock[Action::Right] = 0;
 }
 
 void MyGame::EndBanner() {
@@ -131,7 +125,7 @@ void MyGame::EndBanner() {
     }
     if (EndTime <= 0) return;
     // Motion Reduction (settings entry 23) makes the banner a still picture.
-    DrawEndBanner(Settings[23] == 1);
+    DrawEndBanner(Settings[Setting::ReducedMotion] == 1);
 }
 
 void MyGame::DrawEndBanner(bool still) {
@@ -144,7 +138,7 @@ void MyGame::DrawEndBanner(bool still) {
         alpha = 0.4f;
     }
     LockKeys();
-    KeyLock[5] = 50;  // any non-zero value locks: no input acts meanwhile
+    KeyLock[Lock::LeftRight] = 50;  // any non-zero value locks: no input acts meanwhile
 
     const char* first = EndKind == -1 ? "Quit" : "Game";
     const char* second = EndKind == -1 ? "Game" : "Over";

@@ -12,26 +12,26 @@ void MyGame::KeyDefaults() {
     struct Defaults {
         int action;
         int keys[5];
-        int padButton;
+        int padButton;  // the same button on each of the four controllers
     };
     static const Defaults table[] = {
-        {0, {265, 328, 87}, 10},              // Up: Up, Num 8, W
-        {1, {262, 326, 68}, 11},              // Right: Right, Num 6, D
-        {2, {264, 325, 83}, 12},              // Down: Down, Num 5, S
-        {3, {263, 324, 65}, 13},              // Left: Left, Num 4, A
-        {8, {256}, 7},                        // Start: Escape
-        {9, {259}, 6},                        // Back/Select: Backspace
-        {10, {90, 75, 32, 257, 335}, 0},      // Button 1: Z, K, Space, Return, Num Enter
-        {11, {88, 76, 341, 345}, 1},          // Button 2: X, L, Ctrl
-        {12, {67, 74, 342, 346}, 2},          // Button 3: C, J, Alt
-        {13, {86, 73, 340, 344}, 3},          // Button 4: V, I, Shift
-        {14, {66, 85}, 4},                    // Left Shoulder: B, U
-        {15, {78, 79}, 5},                    // Right Shoulder: N, O
+        {Action::Up, {Key::Up, Key::Num8, Key::W}, 10},
+        {Action::Right, {Key::Right, Key::Num6, Key::D}, 11},
+        {Action::Down, {Key::Down, Key::Num5, Key::S}, 12},
+        {Action::Left, {Key::Left, Key::Num4, Key::A}, 13},
+        {Action::Start, {Key::Escape}, 7},
+        {Action::BackSelect, {Key::Backspace}, 6},
+        {Action::Button1, {Key::Z, Key::K, Key::Space, Key::Return, Key::NumEnter}, 0},
+        {Action::Button2, {Key::X, Key::L, Key::LeftControl, Key::RightControl}, 1},
+        {Action::Button3, {Key::C, Key::J, Key::LeftAlt, Key::RightAlt}, 2},
+        {Action::Button4, {Key::V, Key::I, Key::LeftShift, Key::RightShift}, 3},
+        {Action::LeftShoulder, {Key::B, Key::U}, 4},
+        {Action::RightShoulder, {Key::N, Key::O}, 5},
     };
     FlushKeys();
     for (const Defaults& d : table) {
         for (int key : d.keys)
             if (key > 0) SetKey(d.action, key);
-        for (int c = 0; c < 4; c++) SetKey(d.action, 500 + 100 * c + d.padButton);
+        for (int c = 0; c < 4; c++) SetKey(d.action, PadCode(c, d.padButton));
     }
 }

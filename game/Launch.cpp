@@ -1,3 +1,5 @@
+// Launch, the settings the game starts with, the paced main loop, the asset
+// loader and its loading screen.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,14 +25,14 @@ void MyGame::Launch(const char* path) {
     Smooth(0);
     // Defaults first; the saved settings, where there are any, replace them.
     std::memset(Settings, 0, sizeof Settings);
-    Settings[0] = 7;    // effects volume
-    Settings[1] = 7;    // music volume
-    Settings[10] = 0;   // stick Y not inverted
-    Settings[101] = 2;  // "Path B"
+    Settings[Setting::SfxVolume] = 7;    // effects volume
+    Settings[Setting::MusicVolume] = 7;    // music volume
+    Settings[Setting::InvertY] = 0;   // stick Y not inverted
+    Settings[Setting::Path] = 2;  // "Path B"
     KeyDefaults();
     Load();
     AddDefaultCredits();
-    DebugMode = Settings[22];
+    DebugMode = Settings[Setting::DebugLine];
     LoadTo = 1;
     GameMode = 0;
     Path = 0;
@@ -69,9 +71,9 @@ void MyGame::GameLoop() {
 
 void MyGame::KeepAlive() {
     // The player's settings reach the framework on every pass.
-    SFXVol = Settings[0] / 10.0f;
-    MusicVol = Settings[1] / 10.0f;
-    OverscanAmount = Settings[20] / 50.0f;
+    SFXVol = Settings[Setting::SfxVolume] / 10.0f;
+    MusicVol = Settings[Setting::MusicVolume] / 10.0f;
+    OverscanAmount = Settings[Setting::Overscan] / 50.0f;
     if (Active == 1) {
         if (Mills() >= NextUpdate) {
             NextUpdate = Mills() + 16;
@@ -105,11 +107,11 @@ void MyGame::KeepAlive() {
     // The poll is what notices the focus coming back.
     if (Mills() > NextUpdate) {
         NextUpdate += 150;
-        PollInput(Settings[10]);
+        PollInput(Settings[Setting::InvertY]);
     }
     if (Mills() < NextUpdate - 10000) {
         NextUpdate = Mills() + 150;
-        PollInput(Settings[10]);
+        PollInput(Settings[Setting::InvertY]);
     }
     if (Mills() > NextRender) {
         NextRender += 150;
@@ -137,7 +139,7 @@ void MyGame::Update() {
     // A score reply that has arrived is applied before anything of this
     // update reads the online table.
     PumpOnlineScores();
-    PollInput(Settings[10]);
+    PollInput(Settings[Setting::InvertY]);
     ResetDraw();
     if (LoadTo > 0) Loader();
     else LoopTarget();
@@ -164,21 +166,21 @@ void MyGame::Loader() {
     // as work done, so the loader always runs its 70 updates.
     int did = 1;
     switch (LoadTo) {
-        case 1: LoadFont(51, "entplain"); break;
-        case 2: LoadImg(60, "VelkLogo", 32); break;
-        case 3: LoadSFX(95); break;
-        case 4: PlaySFX(95, 1.0f); break;
-        case 43: LoadImgFull(50, "icons", 64); break;
-        case 44: LoadImgFull(55, "particles", 32); break;
-        case 45: LoadSFX(1); break;
-        case 46: LoadImgFull(52, "options", 32); break;
-        case 47: LoadSFX(99); break;
-        case 48: LoadSFX(98); break;
-        case 49: LoadImg(53, "menu", 504); break;
-        case 50: LoadImg(54, "logo", 1024); break;
-        case 51: CreateBuffer(56, 1024); break;
+        case 1: LoadFont(Img::Font, "entplain"); break;
+        case 2: LoadImg(Img::VelkLogo, "VelkLogo", 32); break;
+        case 3: LoadSFX(Sfx::Jingle); break;
+        case 4: PlaySFX(Sfx::Jingle, 1.0f); break;
+        case 43: LoadImgFull(Img::Icons, "icons", 64); break;
+        case 44: LoadImgFull(Img::Particles, "particles", 32); break;
+        case 45: LoadSFX(Sfx::Pickup); break;
+        case 46: LoadImgFull(Img::Options, "options", 32); break;
+        case 47: LoadSFX(Sfx::Cursor); break;
+        case 48: LoadSFX(Sfx::Confirm); break;
+        case 49: LoadImg(Img::Menu, "menu", 504); break;
+        case 50: LoadImg(Img::Logo, "logo", 1024); break;
+        case 51: CreateBuffer(Img::PlatformBg, 1024); break;
         case 52: MakePlatBG(); break;
-        case 60: LoadImgFull(0, "gfx", 32); break;
+        case 60: LoadImgFull(Img::Gfx, "gfx", 32); break;
         default:
             did = (LoadTo >= 61 && LoadTo <= 69) ? 1 : 0;  // 61-69: effects 10 to 18
             if (did) LoadSFX(LoadTo - 51);
@@ -204,7 +206,7 @@ void MyGame::LoadingScreen() {
                 if (a > 135) k = 0.5f;
                 if (k >= 0.5f) {
                     SetSize(k);
-                    DrawImg(60, c * 16 + (vscrWide / 2 - 200), r * 16 + (vscrHigh / 2 - 400 * k), frame);
+                    DrawImg(Img::VelkLogo, c * 16 + (vscrWide / 2 - 200), r * 16 + (vscrHigh / 2 - 400 * k), frame);
                 }
             }
         }

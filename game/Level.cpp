@@ -6,6 +6,7 @@
 //
 // Every random draw comes from the seeded stream after SeedRnd(LevelSeed):
 // the same path and level always give the same cave, bit for bit.
+
 #include "MyGame.h"
 
 #include <cstdlib>
@@ -465,7 +466,7 @@ void MyGame::LoadingDots(const char* dots) {
 
 void MyGame::LoadGame() {
     FlushGame();
-    Settings[100] += 1;  // games started
+    Settings[Setting::GamesStarted] += 1;  // games started
     TileSize = 32;
     DrawScale = 1;
     PlayerX = PlayerY = 100;
@@ -520,6 +521,6 @@ void MyGame::AddPlatBG() {
     // and repeat seamlessly.
     int v = (Mills() / 32) % 64;
     if (v < 0) v += 64;
-    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v - 512, 0);
-    DrawImg(56, vscrWide / 2, vscrHigh / 2 - v + 512, 0);
+    DrawImg(Img::PlatformBg, vscrWide / 2, vscrHigh / 2 - v - 512, 0);
+    DrawImg(Img::PlatformBg, vscrWide / 2, vscrHigh / 2 - v + 512, 0);
 }

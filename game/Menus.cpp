@@ -19,7 +19,7 @@ constexpr int kOptions = 1;
 
 void MyGame::DoMenu() {
     Menu_Background();
-    float extra = Settings[23] == 1 ? 5.0f : 0.0f;  // reduced motion: no zoom animation
+    float extra = Settings[Setting::ReducedMotion] == 1 ? 5.0f : 0.0f;  // reduced motion: no zoom animation
     if (MenuState == 0) {
         MenuZoom -= 0.1f + extra;
         Menu_Start();
@@ -37,7 +37,7 @@ void MyGame::Menu_Background() {
     SetSize(2.25f);
     InkRot(Mills() / 64.0f);
     Alpha(0.3f);
-    DrawImg(53, vscrWide / 2, vscrHigh / 2, 0);
+    DrawImg(Img::Menu, vscrWide / 2, vscrHigh / 2, 0);
     ResetDraw();
     MenuZoom = std::min(2.0f, std::max(1.0f, MenuZoom));
     // The 1024-pixel logo fits the width, or the height above the buttons.
@@ -46,17 +46,17 @@ void MyGame::Menu_Background() {
     k = k / MenuZoom;
     SetSize(k);
     SetRot(0);
-    DrawImg(54, vscrWide / 2, k * 256 + 16, 0);
+    DrawImg(Img::Logo, vscrWide / 2, k * 256 + 16, 0);
 }
 
 void MyGame::Menu_Start() {
     float y = vscrHigh - 96;
-    int swapped = Settings[13] == 1;
-    bool select = swapped ? Joy(11) > 0.5f : (Joy(8) > 0.5f || Joy(10) > 0.5f);
-    bool back = swapped ? (Joy(10) > 0.5f || Joy(8) > 0.5f) : Joy(11) > 0.5f;
+    int swapped = Settings[Setting::SwapFaceButtons] == 1;
+    bool select = swapped ? Joy(Action::Button2) > 0.5f : (Joy(Action::Start) > 0.5f || Joy(Action::Button1) > 0.5f);
+    bool back = swapped ? (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) : Joy(Action::Button2) > 0.5f;
 
-    if (!PlayKey(99)) KeyLock[99] = 0;
-    else if (KeyLock[99] == 0) GameBreak = 1;
+    if (!PlayKey(InputSlot::Cancel)) KeyLock[Lock::Cancel] = 0;
+    else if (KeyLock[Lock::Cancel] == 0) GameBreak = 1;
 
     int activate = -100;  // the item to act on this update, if any
     struct Item {
@@ -86,18 +86,18 @@ void MyGame::Menu_Start() {
             label = "Start";
         } else if (it.sel == kQuit) {
             SetSize(R / 32);
-            DrawImg(50, it.x, y, 1);
+            DrawImg(Img::Icons, it.x, y, IconFrame::Quit);
         } else if (it.sel == kOptions) {
             if (focused) MenuSpin = (MenuSpin + 1) % 360;
             SetSize(R / 32);
             SetRot(-MenuSpin);
-            DrawImg(50, it.x, y, 3);
+            DrawImg(Img::Icons, it.x, y, IconFrame::GearOuter);
             SetRot(MenuSpin);
-            DrawImg(50, it.x, y, 4);
+            DrawImg(Img::Icons, it.x, y, IconFrame::GearInner);
             label = "Options";
         } else {
             SetSize(R / 32);
-            DrawImg(50, it.x, y, 5);
+            DrawImg(Img::Icons, it.x, y, IconFrame::Credits);
             label = "Credits";
         }
         if (label) {
@@ -112,32 +112,32 @@ void MyGame::Menu_Start() {
             } else {
                 MenuSel = it.sel;
                 LockKeys();
-                PlaySFX(99, 1.0f);
+                PlaySFX(Sfx::Cursor, 1.0f);
             }
         }
     }
 
-    if (Joy(3) > 0.5f && KeyLock[5] == 0) {
+    if (Joy(Action::Left) > 0.5f && KeyLock[Lock::LeftRight] == 0) {
         LockKeys();
         MenuSel -= 1;
-        PlaySFX(99, 1.0f);
+        PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(1) > 0.5f && KeyLock[5] == 0) {
+    if (Joy(Action::Right) > 0.5f && KeyLock[Lock::LeftRight] == 0) {
         LockKeys();
         MenuSel += 1;
-        PlaySFX(99, 1.0f);
+        PlaySFX(Sfx::Cursor, 1.0f);
     }
     // Left from credits comes round to options, but right from options
     // stops at quit: credits is never reached by accident.
     if (MenuSel < kCredits) MenuSel = kOptions;
     if (MenuSel > kOptions) MenuSel = kQuit;
-    if (select && KeyLock[10] == 0) activate = MenuSel;
+    if (select && KeyLock[Lock::Select] == 0) activate = MenuSel;
 
     switch (activate) {
         case kStart:
             MenuState = 1;
             LockKeys();
-            PlaySFX(98, 1.0f);
+            PlaySFX(Sfx::Confirm, 1.0f);
             break;
         case kQuit:
             GameBreak = 1;
@@ -147,33 +147,33 @@ void MyGame::Menu_Start() {
             NameAtOptionsOpen = ShowName();
             OptScroll = 0;
             OptCursor = 0;
-            Settings[22] = DebugMode;
+            Settings[Setting::DebugLine] = DebugMode;
             LockKeys();
-            PlaySFX(98);
+            PlaySFX(Sfx::Confirm);
             break;
         case kCredits:
             Overlay = 2;
             LockKeys();
-            PlaySFX(98);
+            PlaySFX(Sfx::Confirm);
             break;
         default:
             break;
     }
 
-    if (!select) KeyLock[10] = 0;
-    if (!back) KeyLock[11] = 0;
-    if (Joy(3) < 0.3f && Joy(1) < 0.3f) KeyLock[5] = 0;
+    if (!select) KeyLock[Lock::Select] = 0;
+    if (!back) KeyLock[Lock::Back] = 0;
+    if (Joy(Action::Left) < 0.3f && Joy(Action::Right) < 0.3f) KeyLock[Lock::LeftRight] = 0;
     for (int t = 1; t <= 10; ++t)
         if (!MouseDown(t - 1)) KeyLockB[t] = 0;
 }
 
 void MyGame::MenuStartGame(int choice) {
-    PlaySFX(98);
+    PlaySFX(Sfx::Confirm);
     GameMode = 11;
     Path = choice;
     PointerPlay = 1;
     // Started from keys or a controller: the pointer is moved out of the way.
-    if (Joy(10) > 0.5f || Joy(8) > 0.5f) {
+    if (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) {
         PointerPlay = 0;
         BumpCursor();
     }
@@ -181,10 +181,10 @@ void MyGame::MenuStartGame(int choice) {
 
 void MyGame::Menu_Default(string items, string notes) {
     int n = SplitCount(items, '|');
-    int& c = Settings[101];
+    int& c = Settings[Setting::Path];
     if (c < 1 || c > n) c = 1;
-    int swapped = Settings[13] == 1;
-    bool select = swapped ? Joy(11) > 0.5f : (Joy(8) > 0.5f || Joy(10) > 0.5f);
+    int swapped = Settings[Setting::SwapFaceButtons] == 1;
+    bool select = swapped ? Joy(Action::Button2) > 0.5f : (Joy(Action::Start) > 0.5f || Joy(Action::Button1) > 0.5f);
     bool start = false;
 
     float spacing = 46, b = vscrHigh - 128, size = 1.0f;
@@ -219,7 +219,7 @@ void MyGame::Menu_Default(string items, string notes) {
             if (isChosen) {
                 start = true;
             } else {
-                PlaySFX(98);
+                PlaySFX(Sfx::Confirm);
                 c = i + 1;
                 ResetScoreboardDisplay();
             }
@@ -251,32 +251,32 @@ void MyGame::Menu_Default(string items, string notes) {
         }
     }
 
-    if (Joy(10) < 0.3f && Joy(8) < 0.3f) KeyLock[10] = 0;
-    if (select && !PlayKey(99) && KeyLock[10] == 0) {
+    if (Joy(Action::Button1) < 0.3f && Joy(Action::Start) < 0.3f) KeyLock[Lock::Select] = 0;
+    if (select && !PlayKey(InputSlot::Cancel) && KeyLock[Lock::Select] == 0) {
         LockKeys();
         start = true;
     }
 
     // Cursor with auto-repeat: at once, then after 24, 18, 12, 6 and from
     // then on every 3 updates while a direction is held.
-    KeyLock[5] -= 1;
-    if (KeyLock[6] < 3) KeyLock[6] = 3;
-    if (KeyLock[5] < 0) KeyLock[5] = 0;
-    if (Joy(0) < 0.25f && Joy(1) < 0.25f && Joy(2) < 0.25f && Joy(3) < 0.25f) {
-        KeyLock[5] = 0;
-        KeyLock[6] = 24;
+    KeyLock[Lock::LeftRight] -= 1;
+    if (KeyLock[Lock::RepeatDelay] < 3) KeyLock[Lock::RepeatDelay] = 3;
+    if (KeyLock[Lock::LeftRight] < 0) KeyLock[Lock::LeftRight] = 0;
+    if (Joy(Action::Up) < 0.25f && Joy(Action::Right) < 0.25f && Joy(Action::Down) < 0.25f && Joy(Action::Left) < 0.25f) {
+        KeyLock[Lock::LeftRight] = 0;
+        KeyLock[Lock::RepeatDelay] = 24;
     }
-    if ((Joy(0) > 0.5f || Joy(3) > 0.5f) && KeyLock[5] == 0) {
-        KeyLock[5] = KeyLock[6];
-        KeyLock[6] -= 6;
+    if ((Joy(Action::Up) > 0.5f || Joy(Action::Left) > 0.5f) && KeyLock[Lock::LeftRight] == 0) {
+        KeyLock[Lock::LeftRight] = KeyLock[Lock::RepeatDelay];
+        KeyLock[Lock::RepeatDelay] -= 6;
         c -= 1;
-        PlaySFX(99, 1.2f);
+        PlaySFX(Sfx::Cursor, 1.2f);
         ResetScoreboardDisplay();
-    } else if ((Joy(2) > 0.5f || Joy(1) > 0.5f) && KeyLock[5] == 0) {
-        KeyLock[5] = KeyLock[6];
-        KeyLock[6] -= 6;
+    } else if ((Joy(Action::Down) > 0.5f || Joy(Action::Right) > 0.5f) && KeyLock[Lock::LeftRight] == 0) {
+        KeyLock[Lock::LeftRight] = KeyLock[Lock::RepeatDelay];
+        KeyLock[Lock::RepeatDelay] -= 6;
         c += 1;
-        PlaySFX(99, 0.8f);
+        PlaySFX(Sfx::Cursor, 0.8f);
         ResetScoreboardDisplay();
     }
     if (c < 1) c = n;
@@ -287,20 +287,20 @@ void MyGame::Menu_Default(string items, string notes) {
     ResetDraw();
     SetSize(2);
     SetCol(255, 200, 200, 0.75f);
-    DrawImg(52, 32, 32, 0);
+    DrawImg(Img::Options, 32, 32, 0);
     int p = MouseIn_Centered(32, 32, 64, 64);
     if (p > 0 && MouseDown(p - 1) && KeyLockB[0] == 0) {
         MenuState = 0;
         LockKeys();
-        PlaySFX(98);
+        PlaySFX(Sfx::Confirm);
     }
 
-    bool back = swapped ? (Joy(10) > 0.5f || Joy(8) > 0.5f) : (Joy(11) > 0.5f || Joy(8) > 0.5f);
-    bool backUp = swapped ? (Joy(10) < 0.3f && Joy(8) < 0.3f) : (Joy(11) < 0.3f && Joy(8) < 0.3f);
-    if (backUp) KeyLock[11] = 0;
-    if (back && KeyLock[11] == 0) {
+    bool back = swapped ? (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) : (Joy(Action::Button2) > 0.5f || Joy(Action::Start) > 0.5f);
+    bool backUp = swapped ? (Joy(Action::Button1) < 0.3f && Joy(Action::Start) < 0.3f) : (Joy(Action::Button2) < 0.3f && Joy(Action::Start) < 0.3f);
+    if (backUp) KeyLock[Lock::Back] = 0;
+    if (back && KeyLock[Lock::Back] == 0) {
         MenuState = 0;
         LockKeys();
-        PlaySFX(98);
+        PlaySFX(Sfx::Confirm);
     }
 }

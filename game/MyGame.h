@@ -5,6 +5,7 @@
 // of the same name in this folder.
 #pragma once
 
+#include "GameCodes.h"
 #include "VelkCore.h"
 
 class MyGame : public VelkCore {
@@ -188,7 +189,7 @@ public:
     // ---- Save files (SaveFiles.cpp) ----
     // Settings 0..99 live in "Settings.sav", 100..199 in the save file; see
     // SaveFiles.cpp for the entries in use.
-    int Settings[200];
+    int Settings[Setting::Count];
     // Local scoreboards: 20 values per board b at b * 20 (Scoreboards.cpp).
     // Only the low 32 bits of each are kept on disk.
     int64_t ScoreTable[22000];

@@ -19,7 +19,7 @@ constexpr int kNameBytes = 12;
 }  // namespace
 
 string MyGame::ScoreRecord(int extra) {
-    string record = Strip(SixDigitString(Settings[24], Settings[25], Settings[26]));
+    string record = Strip(SixDigitString(Settings[Setting::UserIdDate], Settings[Setting::UserIdTime], Settings[Setting::UserIdRandom]));
     record += "{";
     record += ShowName();
     record += "{";

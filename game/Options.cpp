@@ -7,9 +7,9 @@
 // another screen or run a command. Their values are entries of the settings
 // block; whichever way the screen is left, the settings are saved.
 //
-// Locks used here: KeyLock[0] Up/Down, KeyLock[5] Left/Right, KeyLock[2]
-// activation (-1 while the list is being dragged), KeyLock[15] Back/Select,
-// KeyLock[99] Escape, KeyLockB[t] pointer t.
+// Locks used here: KeyLock[Lock::UpDown] Up/Down, KeyLock[Lock::LeftRight] Left/Right, KeyLock[Lock::Activate]
+// activation (-1 while the list is being dragged), KeyLock[Lock::BackSelect] Back/Select,
+// KeyLock[Lock::Cancel] Escape, KeyLockB[t] pointer t.
 #include <cmath>
 
 #include "MyGame.h"
@@ -17,8 +17,6 @@
 namespace {
 
 // Actions and fixed slots read by this screen.
-constexpr int kUp = 0, kRight = 1, kDown = 2, kLeft = 3, kBackSelect = 9, kButton1 = 10, kButton2 = 11;
-constexpr int kReturnSlot = 98, kEscapeSlot = 99;
 
 // Settings entries the rows change.
 constexpr int kSfxVolume = 0, kMusicVolume = 1, kInvertY = 10, kOverscan = 20, kDebugStats = 22,
@@ -51,25 +49,25 @@ void MyGame::Options() {
     Rect(vscrWide, 0, 8, 8);
     Rect(vscrWide, vscrHigh, 8, 8);
 
-    if (Joy(kUp) < 0.3f && Joy(kDown) < 0.3f) KeyLock[0] = 0;
-    if (Joy(kRight) < 0.3f && Joy(kLeft) < 0.3f) KeyLock[5] = 0;
-    if (Joy(kUp) > 0.5f && KeyLock[0] == 0) {
-        KeyLock[0] = 1;
+    if (Joy(Action::Up) < 0.3f && Joy(Action::Down) < 0.3f) KeyLock[Lock::UpDown] = 0;
+    if (Joy(Action::Right) < 0.3f && Joy(Action::Left) < 0.3f) KeyLock[Lock::LeftRight] = 0;
+    if (Joy(Action::Up) > 0.5f && KeyLock[Lock::UpDown] == 0) {
+        KeyLock[Lock::UpDown] = 1;
         OptCursor -= 1;
-        PlaySFX(99, 1.5f);
+        PlaySFX(Sfx::Cursor, 1.5f);
     }
-    if (Joy(kDown) > 0.5f && KeyLock[0] == 0) {
-        KeyLock[0] = 1;
+    if (Joy(Action::Down) > 0.5f && KeyLock[Lock::UpDown] == 0) {
+        KeyLock[Lock::UpDown] = 1;
         OptCursor += 1;
-        PlaySFX(99, 1.5f);
+        PlaySFX(Sfx::Cursor, 1.5f);
     }
     // No wrap: the ends stay where they are.
     if (OptCursor > OptCount - 1) OptCursor = OptCount - 1;
     if (OptCursor < 0) OptCursor = 0;
 
-    if (Joy(kBackSelect) < 0.3f) KeyLock[15] = 0;
-    if (Joy(kBackSelect) > 0.5f && KeyLock[15] == 0) {
-        PlaySFX(98);
+    if (Joy(Action::BackSelect) < 0.3f) KeyLock[Lock::BackSelect] = 0;
+    if (Joy(Action::BackSelect) > 0.5f && KeyLock[Lock::BackSelect] == 0) {
+        PlaySFX(Sfx::Confirm);
         CloseOptions(true);
     }
 
@@ -77,9 +75,9 @@ void MyGame::Options() {
         if (!MouseDown(t - 1)) KeyLockB[t] = 0;
 
     // A pointer held anywhere a row does not claim drags the list.
-    if (LastMouseDown && KeyLock[2] <= 0) {
-        if (KeyLock[2] == 0) DragY = static_cast<int>(MouseY());
-        KeyLock[2] = -1;
+    if (LastMouseDown && KeyLock[Lock::Activate] <= 0) {
+        if (KeyLock[Lock::Activate] == 0) DragY = static_cast<int>(MouseY());
+        KeyLock[Lock::Activate] = -1;
         OptScroll = static_cast<int>(OptScroll + MouseY() - DragY);
         DragY = static_cast<int>(MouseY());
     }
@@ -90,8 +88,8 @@ void MyGame::OptionsList() {
     // the pause menu confirms with Start (Escape by default) and name entry
     // returns here on Escape, and either would otherwise close the options
     // again in the very next update.
-    if (!PlayKey(kEscapeSlot)) KeyLock[kEscapeSlot] = 0;
-    else if (KeyLock[kEscapeSlot] == 0) CloseOptions();
+    if (!PlayKey(InputSlot::Cancel)) KeyLock[InputSlot::Cancel] = 0;
+    else if (KeyLock[InputSlot::Cancel] == 0) CloseOptions();
 
     if (AddToggleOption(-1, 0, "Back", "Return", "Return") == 1) CloseOptions();
 
@@ -185,7 +183,7 @@ bool MyGame::OptionRowBegin(int icon, const string& label, float& x, float& y) {
         InkRot(static_cast<float>(OptY), 1, shade);
         Rect(x, y, 400, 32);
         SetCol(255, 255, 255, 1);
-        DrawImg(52, x - 182, y, icon);
+        DrawImg(Img::Options, x - 182, y, icon);
         SetSize(0.75f);
         Text(x - 196, y - 28, label, 0);
     }
@@ -193,16 +191,16 @@ bool MyGame::OptionRowBegin(int icon, const string& label, float& x, float& y) {
     const int t = MouseIn_Centered(x, y, 400, 32);
     const bool pressed = t > 0 && MouseDown(t - 1);
     // A first tap only focuses the row; it acts on a later tap.
-    if (!focused && pressed && KeyLock[2] == 0) {
-        KeyLock[2] = 1;
+    if (!focused && pressed && KeyLock[Lock::Activate] == 0) {
+        KeyLock[Lock::Activate] = 1;
         OptCursor = OptCount;
-        PlaySFX(99, 1.5f);
+        PlaySFX(Sfx::Cursor, 1.5f);
     }
     return pressed;
 }
 
 void MyGame::OptionRowEnd() {
-    if (Joy(kButton1) <= 0.5f && !PlayKeyAll(kReturnSlot) && Joy(kButton2) < 0.3f && !mdall()) KeyLock[2] = 0;
+    if (Joy(Action::Button1) <= 0.5f && !PlayKeyAll(InputSlot::Confirm) && Joy(Action::Button2) < 0.3f && !mdall()) KeyLock[Lock::Activate] = 0;
     OptY += kRowStep;
     OptCount += 1;
 }
@@ -230,28 +228,28 @@ void MyGame::AddLinearOption(int entry, int icon, string label, int max) {
             if (v == k) Text(xk, y, "|", 1);
         }
         const int t = MouseIn_Centered(xk, y, w, 32);
-        if (t > 0 && MouseDown(t - 1) && focused && KeyLock[2] <= 0 && v != k) {
+        if (t > 0 && MouseDown(t - 1) && focused && KeyLock[Lock::Activate] <= 0 && v != k) {
             v = k;
-            PlaySFX(99, 1.0f);
+            PlaySFX(Sfx::Cursor, 1.0f);
         }
     }
 
     // Confirm is a mute switch: off when on, full when off.
-    const bool confirm = Joy(kButton1) > 0.5f || PlayKeyAll(kReturnSlot) || Joy(kButton2) > 0.5f;
-    if (confirm && focused && KeyLock[2] == 0) {
+    const bool confirm = Joy(Action::Button1) > 0.5f || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > 0.5f;
+    if (confirm && focused && KeyLock[Lock::Activate] == 0) {
         v = v > 0 ? 0 : max;
-        KeyLock[2] = 1;
-        PlaySFX(99, 1.0f);
+        KeyLock[Lock::Activate] = 1;
+        PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(kLeft) > 0.5f && focused && KeyLock[5] == 0 && v > 0) {
+    if (Joy(Action::Left) > 0.5f && focused && KeyLock[Lock::LeftRight] == 0 && v > 0) {
         v -= 1;
-        KeyLock[5] = 1;
-        PlaySFX(99, 1.0f);
+        KeyLock[Lock::LeftRight] = 1;
+        PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(kRight) > 0.5f && focused && KeyLock[5] == 0 && v < max) {
+    if (Joy(Action::Right) > 0.5f && focused && KeyLock[Lock::LeftRight] == 0 && v < max) {
         v += 1;
-        KeyLock[5] = 1;
-        PlaySFX(99, 1.0f);
+        KeyLock[Lock::LeftRight] = 1;
+        PlaySFX(Sfx::Cursor, 1.0f);
     }
     OptionRowEnd();
 }
@@ -271,12 +269,12 @@ int MyGame::AddToggleOption(int entry, int icon, string label, string text0, str
 
     int result = -1;
     const bool activate =
-        Joy(kButton1) > 0.5f || PlayKeyAll(kReturnSlot) || Joy(kButton2) > 0.5f || pressed;
-    if (activate && focused && KeyLock[2] == 0) {
-        KeyLock[2] = 1;
-        KeyLock[5] = 1;
+        Joy(Action::Button1) > 0.5f || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > 0.5f || pressed;
+    if (activate && focused && KeyLock[Lock::Activate] == 0) {
+        KeyLock[Lock::Activate] = 1;
+        KeyLock[Lock::LeftRight] = 1;
         if (entry >= 0) Settings[entry] = 1 - v;
-        PlaySFX(98);
+        PlaySFX(Sfx::Confirm);
         result = 1;
     }
     OptionRowEnd();

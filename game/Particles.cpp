@@ -73,7 +73,7 @@ void MyGame::DoParticles() {
         InkRot(p[8]);
         Alpha(p[7]);
         SetRot(p[5]);
-        if (type < 90) DrawImg(55, p[1] - ScrollX, p[2] - ScrollY, static_cast<int>(p[9]));
+        if (type < 90) DrawImg(Img::Particles, p[1] - ScrollX, p[2] - ScrollY, static_cast<int>(p[9]));
         if (type == 99) {
             p[4] -= 0.05f;  // the number rises ever faster
             Text(p[1] - ScrollX, p[2] - ScrollY, std::to_string(static_cast<int>(p[9])), 1);

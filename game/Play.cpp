@@ -12,9 +12,7 @@ namespace {
 const float kSpeed = 0.75f;      // the speed factor of every movement
 const float kGravity = 0.0175f;  // per update, not scaled by the frame time
 const float kMaxStep = 0.45f;    // cells walked per update at most
-
-// Actions read by play.
-const int kRight = 1, kLeft = 3, kStart = 8, kJump = 10;
+const int kJump = Action::Button1;  // jumping, and hanging while held
 
 }  // namespace
 
@@ -98,7 +96,7 @@ int MyGame::GemsCollected() {
 int MyGame::VisibleHalfSpan() { return static_cast<int>(vscrWide / TileSize + 4) / 2; }
 
 void MyGame::PlayWalk() {
-    const float right = Joy(kRight), left = Joy(kLeft);
+    const float right = Joy(Action::Right), left = Joy(Action::Left);
     if (LevelDone != 0 || DeathTime != 0) return;
     // After a stall the frame time reaches 7.68 frames, which would move
     // the player more than a cell in one update: past the wall test of
@@ -138,7 +136,7 @@ void MyGame::PlayTimers() {
         DeathTime += 1;
         if (DeathTime > 30 && EndState == 0) {
             EndGame(1);
-            PlaySFX(12);
+            PlaySFX(Sfx::GameOver);
         }
     }
 
@@ -188,7 +186,7 @@ void MyGame::PlayVisibleCells(int fx, int fy) {
 
             if (cell[0] == 0) {
                 InkRot(2.0f * x + 4.0f * y + BgHue, 0.4f, 1.0f);
-                DrawImg(0, sx, sy, 12);
+                DrawImg(Img::Gfx, sx, sy, GfxFrame::Tile);
             }
             if (cell[1] > 0) PlayItemCell(cell, sx, sy, touched);
             if (cell[2] > 0) PlayPickupCell(cell, sx, sy, touched);
@@ -200,12 +198,12 @@ void MyGame::PlayVisibleCells(int fx, int fy) {
 void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
     const int k = static_cast<int>(cell[1]);
     SetCol(255, 255, 255, 1);
-    DrawImg(0, sx, sy, k + 17);
-    if (k == 6 || k == 7) DrawImg(0, sx, sy, 16);
+    DrawImg(Img::Gfx, sx, sy, GfxFrame::ItemBase + k);
+    if (k == 6 || k == 7) DrawImg(Img::Gfx, sx, sy, GfxFrame::ExitDoor);
     if (!touched || k >= 7) return;
 
     const float wx = sx + ScrollX, wy = sy + ScrollY;
-    PlaySFX(1);
+    PlaySFX(Sfx::Pickup);
     for (int i = 0; i < 16; i++) {
         ThrowParticle(wx, wy, 60, 1, 1, i * 22.5f, 6);
         ThrowParticle(wx, wy, 30, 1, 1, i * 22.5f, 3);
@@ -214,24 +212,24 @@ void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
     const int n = GemsCollected() + 1;
     if (k >= 1 && k <= 5) {
         Gimme(n * 50, wx, wy);
-        PlaySFX(10);
+        PlaySFX(Sfx::Gem);
     }
     ItemGot[k] = 1;
     if (k == 6) {
         Gimme(250, wx, wy - 2 * TileSize);
         LevelDone = 1;
         cell[1] = 7;  // an open exit cannot be taken twice
-        PlaySFX(11);
+        PlaySFX(Sfx::Exit);
     }
     if (cell[1] < 7) cell[1] = 0;
 }
 
 void MyGame::PlayPickupCell(float* cell, float sx, float sy, bool touched) {
     SetCol(255, 255, 255, 1);
-    DrawImg(0, sx, sy, 15);
+    DrawImg(Img::Gfx, sx, sy, GfxFrame::Pickup);
     if (!touched) return;
     const float wx = sx + ScrollX, wy = sy + ScrollY;
-    PlaySFX(1);
+    PlaySFX(Sfx::Pickup);
     cell[2] = 0;
     for (int i = 0; i < 8; i++) {
         ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
@@ -260,7 +258,7 @@ void MyGame::PlayHazardRows(int fy) {
             if (!(sx > -TileSize && sx < vscrWide + TileSize)) continue;
             if (speed < 0) SetSize(-DrawScale, DrawScale);  // flying left
             else SetSize(DrawScale);
-            DrawImg(0, sx, sy, 13);
+            DrawImg(Img::Gfx, sx, sy, GfxFrame::Hazard);
             if (std::fabs(PlayerScreenX - sx) < TileSize / 2 && std::fabs(PlayerScreenY - sy) < TileSize / 2 &&
                 LevelDone < 1 && HurtTime < 1)
                 PlayHit(sx + ScrollX, sy + ScrollY);
@@ -273,7 +271,7 @@ void MyGame::PlayHazardRows(int fy) {
 void MyGame::PlayHit(float wx, float wy) {
     Lives -= 1;
     if (Lives > -2) {
-        PlaySFX(Rand(13, 17));
+        PlaySFX(Rand(Sfx::HurtFirst, Sfx::HurtLast));
         for (int i = 0; i < 8; i++) {
             ThrowParticle(wx, wy, 0, 1, 2, i * 45.0f, 2);
             ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
@@ -288,7 +286,7 @@ void MyGame::PlayBonusLife() {
     if (GemsCollected() == 5 && BonusLifeGiven == 0) {
         BonusLifeGiven = 1;
         Lives += 1;
-        PlaySFX(18);
+        PlaySFX(Sfx::ExtraLife);
     }
 }
 
@@ -320,13 +318,13 @@ void MyGame::PlayDrawPlayer() {
     int f = static_cast<int>(std::floor(AnimFrame));
     ResetDraw();
     SetSize(Facing * DrawScale * 1.1f, DrawScale * 1.1f);
-    if (CeilingTime > 0) f += 6;
-    if (CeilingTime < 1 && GroundTime < 1) f = 5;
+    if (CeilingTime > 0) f += GfxFrame::Hanging;
+    if (CeilingTime < 1 && GroundTime < 1) f = GfxFrame::InTheAir;
     if (DeathTime < 1) {
-        DrawImg(0, PlayerScreenX, PlayerScreenY, f);
+        DrawImg(Img::Gfx, PlayerScreenX, PlayerScreenY, f);
         if (HurtTime > 0) {
             SetCol(255, 255, 255, Mod(HurtTime, 30) > 14 ? 0.6f : 0.3f);
-            DrawImg(0, PlayerScreenX, PlayerScreenY, 17);
+            DrawImg(Img::Gfx, PlayerScreenX, PlayerScreenY, GfxFrame::HurtFlash);
         }
     }
 }
@@ -375,7 +373,7 @@ void MyGame::PlayGemRow() {
     for (int i = 0; i < 5; i++) {
         SetSize(DrawScale);
         SetCol(255, 255, 255, ItemGot[i + 1] > 0.5f ? 1.0f : 0.25f);
-        DrawImg(0, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, 18 + i);
+        DrawImg(Img::Gfx, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, GfxFrame::FirstGem + i);
     }
 }
 
@@ -384,14 +382,14 @@ void MyGame::Ingame() {
     SetSize(1);
     // The pause button works even while invisible (keyboard games).
     SetCol(255, 255, 255, PointerPlay ? 0.4f : 0.0f);
-    if (Button(50, 32, 32, 0)) {
+    if (Button(Img::Icons, 32, 32, IconFrame::Play)) {
         Paused = 1;
         LockKeys();
         PauseSel = 1;
     }
-    const float start = Joy(kStart);
-    if (PlayKey(98) == 0 && start < 0.3f) KeyLock[98] = 0;
-    if ((PlayKey(99) || start > 0.5f) && KeyLock[98] == 0) {
+    const float start = Joy(Action::Start);
+    if (PlayKey(InputSlot::Confirm) == 0 && start < 0.3f) KeyLock[Lock::Confirm] = 0;
+    if ((PlayKey(InputSlot::Cancel) || start > 0.5f) && KeyLock[Lock::Confirm] == 0) {
         Paused = 1;
         PauseSel = 1;
         LockKeys();

@@ -51,8 +51,8 @@ int MyGame::ChecksumStep(int running, int term, int divisor) {
 }
 
 void MyGame::ChecksumKeys(int& a, int& b, int& c) {
-    a = Settings[24] % 5 + 3;
-    b = Settings[25] % 4 + 4;
+    a = Settings[Setting::UserIdDate] % 5 + 3;
+    b = Settings[Setting::UserIdTime] % 4 + 4;
     c = GameNum % 6 + 2;
 }
 
@@ -72,10 +72,10 @@ int MyGame::ScoreTerm(int i, int v, int a, int b, int c) {
     return Wrap(int64_t(a) * Wrap(int64_t(GameNum) + v) + int64_t(c + i) * b);
 }
 
-int MyGame::UserCheck() { return Settings[24] % 37171 + Settings[25] % 17021 + Settings[26] % 53496; }
+int MyGame::UserCheck() { return Settings[Setting::UserIdDate] % 37171 + Settings[Setting::UserIdTime] % 17021 + Settings[Setting::UserIdRandom] % 53496; }
 
 int MyGame::SaveUserCheck() {
-    return Settings[124] % 53496 + Settings[125] % 37171 + Settings[126] % 17021;
+    return Settings[Setting::SaveIdDate] % 53496 + Settings[Setting::SaveIdTime] % 37171 + Settings[Setting::SaveIdRandom] % 17021;
 }
 
 string MyGame::SaveFileName() {
@@ -92,7 +92,7 @@ string MyGame::SaveFileName() {
 void MyGame::Save() {
     WriteFile("Settings.sav");
     for (int i = 0; i < 100; ++i) WriteInt(Settings[i]);
-    for (int a = 0; a < 16; ++a)
+    for (int a = 0; a < Action::Count; ++a)
         for (int k = 0; k < 64; ++k) WriteInt(KeyValue(a, k));
     CloseFile();
 
@@ -124,21 +124,21 @@ void MyGame::Load() {
             int v = ReadInt();
             if (v >= VelkReadPastEnd + 1) Settings[i] = v;
         }
-        for (int a = 0; a < 16; ++a)
+        for (int a = 0; a < Action::Count; ++a)
             for (int k = 0; k < 64; ++k) {
                 int v = ReadInt();
                 if (v >= VelkReadPastEnd + 1) SetKey(a, v);
             }
         CloseFile();
     }
-    Clamp(Settings[0], 0, 10);
-    Clamp(Settings[1], 0, 10);
-    Clamp(Settings[10], 0, 1);
-    Clamp(Settings[13], 0, 1);
-    Clamp(Settings[20], 0, 10);
-    Clamp(Settings[22], 0, 1);
-    Clamp(Settings[23], 0, 1);
-    if (Settings[27] != UserCheck()) Settings[24] = Settings[25] = Settings[26] = 0;
+    Clamp(Settings[Setting::SfxVolume], 0, 10);
+    Clamp(Settings[Setting::MusicVolume], 0, 10);
+    Clamp(Settings[Setting::InvertY], 0, 1);
+    Clamp(Settings[Setting::SwapFaceButtons], 0, 1);
+    Clamp(Settings[Setting::Overscan], 0, 10);
+    Clamp(Settings[Setting::DebugLine], 0, 1);
+    Clamp(Settings[Setting::ReducedMotion], 0, 1);
+    if (Settings[Setting::UserIdCheck] != UserCheck()) Settings[Setting::UserIdDate] = Settings[Setting::UserIdTime] = Settings[Setting::UserIdRandom] = 0;
 
     Debuglog("Load Scores");
     int a, b, c;
@@ -177,24 +177,24 @@ void MyGame::Load() {
         }
         stored = ReadInt();
         if (stored != run && stored != VelkReadPastEnd) Damage();
-        if (damaged) Settings[124] = Settings[125] = Settings[126] = 0;
+        if (damaged) Settings[Setting::SaveIdDate] = Settings[Setting::SaveIdTime] = Settings[Setting::SaveIdRandom] = 0;
         CloseFile();
     }
-    if (Settings[127] != SaveUserCheck()) Settings[124] = Settings[125] = Settings[126] = 0;
+    if (Settings[Setting::SaveIdCheck] != SaveUserCheck()) Settings[Setting::SaveIdDate] = Settings[Setting::SaveIdTime] = Settings[Setting::SaveIdRandom] = 0;
     if (!opened) {
-        Settings[124] = Settings[24];
-        Settings[125] = Settings[25];
-        Settings[126] = Settings[26];
+        Settings[Setting::SaveIdDate] = Settings[Setting::UserIdDate];
+        Settings[Setting::SaveIdTime] = Settings[Setting::UserIdTime];
+        Settings[Setting::SaveIdRandom] = Settings[Setting::UserIdRandom];
     }
 
-    if (Settings[24] == 0 && Settings[25] == 0 && Settings[26] == 0) {
+    if (Settings[Setting::UserIdDate] == 0 && Settings[Setting::UserIdTime] == 0 && Settings[Setting::UserIdRandom] == 0) {
         Debuglog("Reset User");
-        Settings[24] = Date_Year() * 10000 + Date_Month() * 100 + Date_Day();
-        Settings[25] = Time_Hour() * 10000 + Time_Minute() * 100 + Time_Second();
+        Settings[Setting::UserIdDate] = Date_Year() * 10000 + Date_Month() * 100 + Date_Day();
+        Settings[Setting::UserIdTime] = Time_Hour() * 10000 + Time_Minute() * 100 + Time_Second();
         SeedRnd();
         for (int i = 0; i < 100; ++i) Rnd(10);
-        Settings[26] = int(float(Rnd(1000, 9999) + float((Mills() % 1000) * 10000)));
-        Settings[27] = UserCheck();
+        Settings[Setting::UserIdRandom] = int(float(Rnd(1000, 9999) + float((Mills() % 1000) * 10000)));
+        Settings[Setting::UserIdCheck] = UserCheck();
     }
 
     if (damaged) {
@@ -203,15 +203,15 @@ void MyGame::Load() {
         for (int64_t& v : ScoreTable) v = 0;
     }
 
-    Settings[124] = Settings[24];
-    Settings[125] = Settings[25];
-    Settings[126] = Settings[26];
-    Settings[127] = SaveUserCheck();
+    Settings[Setting::SaveIdDate] = Settings[Setting::UserIdDate];
+    Settings[Setting::SaveIdTime] = Settings[Setting::UserIdTime];
+    Settings[Setting::SaveIdRandom] = Settings[Setting::UserIdRandom];
+    Settings[Setting::SaveIdCheck] = SaveUserCheck();
     // The path choice picks a scoreboard: anything but 1..3 would index
     // outside the table.
-    if (Settings[101] < 1 || Settings[101] > 3) Settings[101] = 1;
-    if (Settings[100] < 0) Settings[100] = 0;
+    if (Settings[Setting::Path] < 1 || Settings[Setting::Path] > 3) Settings[Setting::Path] = 1;
+    if (Settings[Setting::GamesStarted] < 0) Settings[Setting::GamesStarted] = 0;
 
-    Debuglog(fstr("User ID '%s'", Strip(SixDigitString(Settings[24], Settings[25], Settings[26])).c_str()));
+    Debuglog(fstr("User ID '%s'", Strip(SixDigitString(Settings[Setting::UserIdDate], Settings[Setting::UserIdTime], Settings[Setting::UserIdRandom])).c_str()));
     SendScores(0);
 }

@@ -17,7 +17,7 @@ constexpr float kPanelW = 180;
 }  // namespace
 
 int MyGame::CurrentBoard() {
-    int b = Settings[101];
+    int b = Settings[Setting::Path];
     return (b >= 1 && b <= 3) ? b : 1;
 }
 
@@ -67,56 +67,56 @@ void MyGame::EnterYourName() {
         Alpha(0.7f);
         for (int d = -4; d <= 4; ++d)
             if (d != 0) Text(x, y + 64 * d, Char64b(((c + d) % 64 + 64) % 64), 1);
-        if (Joy(0) > 0.3f && NameRepeat < 1) {
+        if (Joy(Action::Up) > 0.3f && NameRepeat < 1) {
             c = (c + 63) % 64;
             NameRepeat = NameDelay;
             NameDelay -= 8;
-            PlaySFX(99, 0.5f);
+            PlaySFX(Sfx::Cursor, 0.5f);
         }
-        if (Joy(2) > 0.3f && NameRepeat < 1) {
+        if (Joy(Action::Down) > 0.3f && NameRepeat < 1) {
             c = (c + 1) % 64;
             NameRepeat = NameDelay;
             NameDelay -= 8;
-            PlaySFX(99, 0.6f);
+            PlaySFX(Sfx::Cursor, 0.6f);
         }
         SetNameCode(i, c);
     }
     if (NameRepeat > 0) NameRepeat -= 1;
     if (NameDelay < 2) NameDelay = 2;
-    if (Joy(0) < 0.3f && Joy(2) < 0.3f) {
+    if (Joy(Action::Up) < 0.3f && Joy(Action::Down) < 0.3f) {
         NameRepeat = 0;
         NameDelay = 30;
     }
 
-    if (Joy(1) < 0.3f && Joy(3) < 0.3f) NameMoveLatch = 0;
-    if (Joy(1) > 0.4f && NameMoveLatch == 0) {
+    if (Joy(Action::Right) < 0.3f && Joy(Action::Left) < 0.3f) NameMoveLatch = 0;
+    if (Joy(Action::Right) > 0.4f && NameMoveLatch == 0) {
         NameMoveLatch = 1;
         NameCursor = (NameCursor + 1) % 12;
-        PlaySFX(98, 1.2f);
+        PlaySFX(Sfx::Confirm, 1.2f);
     }
-    if (Joy(3) > 0.4f && NameMoveLatch == 0) {
+    if (Joy(Action::Left) > 0.4f && NameMoveLatch == 0) {
         NameMoveLatch = 1;
         NameCursor = (NameCursor + 11) % 12;
-        PlaySFX(98, 0.8f);
+        PlaySFX(Sfx::Confirm, 0.8f);
     }
 
-    int escape = PlayKey(99), enter = PlayKey(98);
-    if (Joy(10) < 0.3f && Joy(11) < 0.3f && !escape && !enter) NameButtonLatch = 0;
+    int escape = PlayKey(InputSlot::Cancel), enter = PlayKey(InputSlot::Confirm);
+    if (Joy(Action::Button1) < 0.3f && Joy(Action::Button2) < 0.3f && !escape && !enter) NameButtonLatch = 0;
     // Return is also Button 1: while it is held it only finishes (below).
-    if (Joy(10) > 0.4f && !enter && NameButtonLatch == 0 && NameCursor < 11) {
+    if (Joy(Action::Button1) > 0.4f && !enter && NameButtonLatch == 0 && NameCursor < 11) {
         NameButtonLatch = 1;
         int c = NameCode(NameCursor);
         NameCursor += 1;
         SetNameCode(NameCursor, c);
-        PlaySFX(98, 1.5f);
+        PlaySFX(Sfx::Confirm, 1.5f);
     }
-    if (Joy(11) > 0.4f && NameButtonLatch == 0) {
+    if (Joy(Action::Button2) > 0.4f && NameButtonLatch == 0) {
         SetNameCode(NameCursor, 0);
         if (NameCursor > 0) NameCursor -= 1;
         NameButtonLatch = 1;
-        PlaySFX(98, 0.5f);
+        PlaySFX(Sfx::Confirm, 0.5f);
     }
-    if ((Joy(12) > 0.4f || Joy(13) > 0.4f || escape || enter) && NameButtonLatch == 0) {
+    if ((Joy(Action::Button3) > 0.4f || Joy(Action::Button4) > 0.4f || escape || enter) && NameButtonLatch == 0) {
         NameCursor = 0;
         Overlay = 1;
         LockKeys();
@@ -193,7 +193,7 @@ void MyGame::DefaultScoreDisplay(int showLives) {
         int lives = int(Lives);
         if (lives > 100) lives = 100;  // a sane bound for the row of hearts
         float x0 = w / 2 - (lives - 1) * 9;
-        for (int i = 0; i < lives; ++i) DrawImg(52, x0 - 96 + 18 * i, 16, 9);
+        for (int i = 0; i < lives; ++i) DrawImg(Img::Options, x0 - 96 + 18 * i, 16, 9);
     }
 }
 
@@ -216,7 +216,7 @@ void MyGame::DisplayScoreboard() {
     if (BoardSlide < -kPanelW) BoardSlide = -kPanelW;
     if (BoardSlide > 64) BoardSlide = 64;
     float px = float(int(BoardSlide + kPanelW / 2 + w - 8));
-    if (Settings[23] == 1) px = kPanelW / 2 + w - 8 - kPanelW;
+    if (Settings[Setting::ReducedMotion] == 1) px = kPanelW / 2 + w - 8 - kPanelW;
 
     ResetDraw();
     SetCol(0, 0, 0, 0.5f);
@@ -264,8 +264,8 @@ void MyGame::DisplayScoreboard() {
         BoardLatch = 1;
         BoardTick = 270;
     }
-    if (Joy(13) < 0.3f && LastMouseDown == 0) BoardLatch = 0;
-    if (Joy(13) > 0.5f && BoardLatch == 0) {
+    if (Joy(Action::Button4) < 0.3f && LastMouseDown == 0) BoardLatch = 0;
+    if (Joy(Action::Button4) > 0.5f && BoardLatch == 0) {
         BoardLatch = 1;
         BoardTick = 270;
     }

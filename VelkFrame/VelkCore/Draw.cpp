@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "CoreGlobals.h"
-#include "DrawCodes.h"
+#include "VelkCodes.h"
 #include "FrameLog.h"
 #include "Images.h"
 #include "Render.h"

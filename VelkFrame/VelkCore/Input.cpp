@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "CoreGlobals.h"
-#include "DrawCodes.h"
+#include "VelkCodes.h"
 #include "Input.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -43,10 +43,10 @@ void VelkCore::PollInput(int invertY) {
 
     ASys.PollInputB(invertY);
 
-    ToggleOnPress(ASys.Keyv[68], DebugToggle, DebugMode);
-    ToggleOnPress(ASys.Keyv[64], ScreenshotToggle, ScreenshotMode);
-    if (ASys.Keyv[100] == 1) GameBreak = 1;
-    Active = ASys.Keyv[63];
+    ToggleOnPress(ASys.Keyv[InputSlot::DebugKey], DebugToggle, DebugMode);
+    ToggleOnPress(ASys.Keyv[InputSlot::ScreenshotModeKey], ScreenshotToggle, ScreenshotMode);
+    if (ASys.Keyv[InputSlot::Quit] == 1) GameBreak = 1;
+    Active = ASys.Keyv[InputSlot::Focus];
 
     // Name of a screenshot taken in this tick: the date-time stamp sorts by
     // time. Formatted straight into the fixed buffer, so the poll allocates

@@ -13,15 +13,17 @@ namespace {
 bool PadHoldsSlot(int c, int slot) {
     const float* j = ASys.Joy[c];
     auto button = [j](int b) { return j[b] > 0.5f; };
-    float ax0 = j[50], ax1 = j[51];
+    float ax0 = j[kPadAxis + 0], ax1 = j[kPadAxis + 1];
     switch (slot) {
-        case 0: return button(10) || ax1 < -0.5f;
-        case 3: return button(13) || ax0 < -0.5f;
-        case 5: return button(11) || ax0 > 0.5f;
-        case 8: return button(12) || ax1 > 0.5f;
-        case 10: case 11: case 12: case 13: case 14: case 15: return button(slot - 10);
-        case 98: return button(7);
-        case 99: return button(6);
+        case InputSlot::Up: return button(10) || ax1 < -0.5f;
+        case InputSlot::Left: return button(13) || ax0 < -0.5f;
+        case InputSlot::Right: return button(11) || ax0 > 0.5f;
+        case InputSlot::Down: return button(12) || ax1 > 0.5f;
+        case InputSlot::Button1: case InputSlot::Button2: case InputSlot::Button3:
+        case InputSlot::Button4: case InputSlot::Button5: case InputSlot::Button6:
+            return button(slot - InputSlot::Button1);
+        case InputSlot::Confirm: return button(7);
+        case InputSlot::Cancel: return button(6);
         default: return false;
     }
 }
@@ -29,9 +31,9 @@ bool PadHoldsSlot(int c, int slot) {
 }  // namespace
 
 int VelkCore::PlayKey(int slot) {
-    if (slot < 0 || slot > 127) return 0;
+    if (slot < 0 || slot >= InputSlot::Count) return 0;
     if (ASys.Keyv[slot] == 1) return 1;
-    if (MixJoy == 1 && slot <= 99)
+    if (MixJoy == 1 && slot <= InputSlot::Cancel)
         for (int c = 0; c < PadCount; c++)
             if (ASys.JoyUsable(c) && PadHoldsSlot(c, slot)) return 1;
     return 0;

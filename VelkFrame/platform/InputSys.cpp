@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "VelkCodes.h"
 #include "VelkSys.h"
 
 InputFeed Feed;
@@ -23,29 +24,25 @@ struct SlotKeys {
 };
 
 const SlotKeys SlotTable[] = {
-    {0, {265, 87, 328}},                 // up: Up, W, Num 8
-    {3, {263, 65, 324}},                 // left: Left, A, Num 4
-    {5, {262, 68, 326}},                 // right: Right, D, Num 6
-    {8, {264, 83, 325, 322}},            // down: Down, S, Num 5, Num 2
-    {10, {90, 74, 32, 257, 327}},        // button 1: Z, J, Space, Return, Num 7
-    {11, {88, 75, 341, 345, 329}},       // button 2: X, K, Ctrl, Num 9
-    {12, {67, 76, 340, 344}},            // button 3: C, L, Shift
-    {13, {86, 73, 342, 346}},            // button 4: V, I, Alt
-    {14, {66, 85}},                      // button 5: B, U
-    {15, {78, 79}},                      // button 6: N, O
-    {64, {291}},                         // F2: screenshot mode
-    {65, {300}},                         // F11: full screen
-    {66, {299}},                         // F10: screenshots while held
-    {67, {298}},                         // F9: wireframe
-    {68, {290}},                         // F1: debug line
-    {98, {257}},                         // confirm: Return
-    {99, {256}},                         // cancel: Escape
-    {100, {293}},                        // quit: F4
+    {InputSlot::Up, {GLFW_KEY_UP, GLFW_KEY_W, GLFW_KEY_KP_8}},
+    {InputSlot::Left, {GLFW_KEY_LEFT, GLFW_KEY_A, GLFW_KEY_KP_4}},
+    {InputSlot::Right, {GLFW_KEY_RIGHT, GLFW_KEY_D, GLFW_KEY_KP_6}},
+    {InputSlot::Down, {GLFW_KEY_DOWN, GLFW_KEY_S, GLFW_KEY_KP_5, GLFW_KEY_KP_2}},
+    {InputSlot::Button1, {GLFW_KEY_Z, GLFW_KEY_J, GLFW_KEY_SPACE, GLFW_KEY_ENTER, GLFW_KEY_KP_7}},
+    {InputSlot::Button2, {GLFW_KEY_X, GLFW_KEY_K, GLFW_KEY_LEFT_CONTROL, GLFW_KEY_RIGHT_CONTROL, GLFW_KEY_KP_9}},
+    {InputSlot::Button3, {GLFW_KEY_C, GLFW_KEY_L, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_RIGHT_SHIFT}},
+    {InputSlot::Button4, {GLFW_KEY_V, GLFW_KEY_I, GLFW_KEY_LEFT_ALT, GLFW_KEY_RIGHT_ALT}},
+    {InputSlot::Button5, {GLFW_KEY_B, GLFW_KEY_U}},
+    {InputSlot::Button6, {GLFW_KEY_N, GLFW_KEY_O}},
+    {InputSlot::ScreenshotModeKey, {GLFW_KEY_F2}},
+    {InputSlot::FullScreenKey, {GLFW_KEY_F11}},
+    {InputSlot::ScreenshotKey, {GLFW_KEY_F10}},
+    {InputSlot::WireframeKey, {GLFW_KEY_F9}},
+    {InputSlot::DebugKey, {GLFW_KEY_F1}},
+    {InputSlot::Confirm, {GLFW_KEY_ENTER}},
+    {InputSlot::Cancel, {GLFW_KEY_ESCAPE}},
+    {InputSlot::Quit, {GLFW_KEY_F4}},
 };
-
-constexpr int KeyQ = 81;
-constexpr int KeyF9 = 298;
-constexpr int KeyF11 = 300;
 
 // Width over height of the window shapes chosen with Q and the digits 1..7.
 const double PresetRatio[8] = {0, 1.3333, 1.77777, 0.75, 1.775, 0.5633, 2.16, 0.4618};
@@ -69,7 +66,7 @@ void ReadFeedGLFW(InputFeed& f) {
         glfwGetCursorPos(w, &f.cursorX, &f.cursorY);
         f.focused = glfwGetWindowAttrib(w, GLFW_FOCUSED) ? 1 : 0;
         f.closeRequested = glfwWindowShouldClose(w) ? 1 : 0;
-        if (f.key[KeyQ]) {
+        if (f.key[GLFW_KEY_Q]) {
             const GLFWvidmode* mode = nullptr;
             if (GLFWmonitor* m = glfwGetPrimaryMonitor()) mode = glfwGetVideoMode(m);
             f.monitorWide = mode ? mode->width : 0;
@@ -139,16 +136,16 @@ void VelkSys::PollInputB(int invertY) {
     for (const SlotKeys& e : SlotTable)
         for (int k : e.keys)
             if (k > 0 && f.key[k]) Keyv[e.slot] = 1;
-    if (f.closeRequested) Keyv[100] = 1;
-    FlipFullWanted = f.key[KeyF11] ? 1 : 0;
-    Wireframe = f.key[KeyF9] ? 1 : 0;
+    if (f.closeRequested) Keyv[InputSlot::Quit] = 1;
+    FlipFullWanted = f.key[GLFW_KEY_F11] ? 1 : 0;
+    Wireframe = f.key[GLFW_KEY_F9] ? 1 : 0;
 
-    Keyv[63] = f.focused ? 1 : -1;
+    Keyv[InputSlot::Focus] = f.focused ? 1 : -1;
 
     // Q with a digit re-creates the window windowed in one of seven shapes,
     // a little lower than the monitor so that it fits with its frame.
     PresetWide = PresetHigh = 0;
-    if (f.key[KeyQ] && f.monitorHigh > 128) {
+    if (f.key[GLFW_KEY_Q] && f.monitorHigh > 128) {
         for (int d = 1; d <= 7; d++) {
             if (!f.key['0' + d]) continue;
             int h = f.monitorHigh - 128;

@@ -421,7 +421,7 @@ void VelkSys::RenderSys(float overscan) {
     // F10 held at the last poll saves this frame. It is read just before the
     // swap: the same picture, but from the back buffer, whose contents are
     // defined until the swap (after it, drivers may leave anything there).
-    if (Keyv[66] == 1) Screenshot();
+    if (Keyv[InputSlot::ScreenshotKey] == 1) Screenshot();
     const bool logged = FrameLogActive();
     if (logged) FrameSwapStartMs = FrameClockMs();
     glfwSwapInterval(1);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "DrawCodes.h"
+#include "VelkCodes.h"
 
 struct GLFWwindow;
 

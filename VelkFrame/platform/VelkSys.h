@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "VelkCodes.h"
+
 using std::string;
 
 // One HTTP exchange with everything it works on: its own receive buffer,
@@ -111,7 +113,7 @@ public:
 
     // ---- Input polling (InputSys.cpp) ----
     // Fixed input slots, held flags for this tick (the slot table is in InputSys.cpp).
-    int Keyv[128] = {};
+    int Keyv[InputSlot::Count] = {};
     // Pointers x 10 values: [1],[2] position, [3],[4] previous position
     // (-100 while up), [5] primary, [6] secondary button, [7] ticks held,
     // [8],[9] movement while held. Only pointer 0 is fed, from the mouse.

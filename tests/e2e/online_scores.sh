@@ -134,10 +134,12 @@ echo "$page" | grep -q "Tester" || fail "the leaderboard page does not list Test
 # next page slides in. A press while it is out would send it out again, so
 # each press waits for the panel to be back (its title lit). The online
 # page has a name at the top left of the panel, where the local pages have
-# none, and its title's "T" stands further left than "Top 5"'s.
+# none, and its title's "T" stands further left than "Top 5"'s. The pages
+# come round every three presses; a press a busy machine misses costs one
+# more, so up to eight go in.
 online=
 shots=0
-for press in $(seq 1 5); do
+for press in $(seq 1 8); do
     hold v 0.2
     for _ in $(seq 1 30); do
         sleep 0.4

@@ -73,7 +73,7 @@ TEST_F(Credits, RollRestartsAfter3792UpdatesOrAThirdWithADirectionHeld) {
     struct Case {
         std::initializer_list<int> keys;
         int updates;
-    } cases[] = {{{}, 3792}, {{kRight}, 1264}};
+    } cases[] = {{{}, 3792}, {{Key::Right}, 1264}};
     for (const Case& c : cases) {
         ThisGame.AddDefaultCredits();
         for (int i = 0; i < c.updates; ++i) Tick(c.keys);
@@ -127,8 +127,8 @@ TEST_F(Credits, TheOpeningInputDoesNotCloseItAPressAfterwardsDoes) {
         std::initializer_list<int> keys;
         bool mouse;
     } cases[] = {
-        {"Return", {kReturn}, false}, {"Escape", {kEscape}, false}, {"Backspace", {kBackspace}, false},
-        {"Button 1", {kZ}, false},    {"Button 2", {kX}, false},    {"touch", {}, true},
+        {"Return", {Key::Return}, false}, {"Escape", {Key::Escape}, false}, {"Backspace", {Key::Backspace}, false},
+        {"Button 1", {Key::Z}, false},    {"Button 2", {Key::X}, false},    {"touch", {}, true},
     };
     for (const Case& c : cases) {
         ThisGame.Overlay = 2;

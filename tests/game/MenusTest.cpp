@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
-constexpr int kZ = 90, kX = 88, kReturn = 257, kEscape = 256;
-
 class Menus : public InputTest {
 protected:
     void SetUp() override {
@@ -57,8 +54,8 @@ TEST_F(Menus, TitleRowFocusWrapsUnevenly) {
         int to;
     };
     const Case cases[] = {
-        {0, kRight, 1}, {1, kRight, -1}, {-1, kRight, 0}, {-2, kRight, -1},
-        {0, kLeft, -1}, {-1, kLeft, -2}, {-2, kLeft, 1}, {1, kLeft, 0},
+        {0, Key::Right, 1}, {1, Key::Right, -1}, {-1, Key::Right, 0}, {-2, Key::Right, -1},
+        {0, Key::Left, -1}, {-1, Key::Left, -2}, {-2, Key::Left, 1}, {1, Key::Left, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -81,9 +78,9 @@ TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
         int key;
         std::vector<int> sounds;
     } cases[] = {
-        {"focus right", kRight, {99}},
-        {"focus left", kLeft, {99}},
-        {"start opens the path list", kZ, {98}},
+        {"focus right", Key::Right, {99}},
+        {"focus left", Key::Left, {99}},
+        {"start opens the path list", Key::Z, {98}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -99,9 +96,9 @@ TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
     OpenList();
     Asked.clear();
     SoundAsked = RecordSound;
-    for (int i = 0; i < 8; ++i) Tick({kDown});
+    for (int i = 0; i < 8; ++i) Tick({Key::Down});
     Tick({});
-    for (int i = 0; i < 8; ++i) Tick({kZ});
+    for (int i = 0; i < 8; ++i) Tick({Key::Z});
     SoundAsked = nullptr;
     EXPECT_EQ(Asked, (std::vector<int>{99, 98}));
     ThisGame.GameMode = 0;
@@ -110,45 +107,45 @@ TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
 
 TEST_F(Menus, TitleRowActivationByKeys) {
     // Return (Button 1) on start opens the path list.
-    Tick({kReturn});
+    Tick({Key::Return});
     EXPECT_EQ(ThisGame.MenuState, 1);
     EXPECT_EQ(ThisGame.GameMode, 0);
 
     SetUp();
     ThisGame.MenuSel = -2;
-    Tick({kZ});
+    Tick({Key::Z});
     EXPECT_EQ(ThisGame.Overlay, 2);  // credits
 
     SetUp();
     ThisGame.MenuSel = 1;
     ThisGame.DebugMode = 1;
     ThisGame.NameAtOptionsOpen.clear();
-    Tick({kZ});
+    Tick({Key::Z});
     EXPECT_EQ(ThisGame.Overlay, 1);  // options
     EXPECT_EQ(ThisGame.NameAtOptionsOpen, ThisGame.ShowName());  // to tell a new name on the way out
     EXPECT_EQ(ThisGame.Settings[22], 1);
 
     SetUp();
     ThisGame.MenuSel = -1;
-    Tick({kZ});
+    Tick({Key::Z});
     EXPECT_EQ(ThisGame.GameBreak, 1);  // quit
 
     // Escape ends the program from the title row.
     SetUp();
-    Tick({kEscape});
+    Tick({Key::Escape});
     EXPECT_EQ(ThisGame.GameBreak, 1);
 
     // Button 2 does nothing here unless the face buttons are swapped, when
     // it is the one that selects (and Button 1 no longer does).
     SetUp();
-    Tick({kX});
+    Tick({Key::X});
     EXPECT_EQ(ThisGame.MenuState, 0);
     SetUp();
     ThisGame.Settings[13] = 1;
-    Tick({kZ});
+    Tick({Key::Z});
     EXPECT_EQ(ThisGame.MenuState, 0);
     Tick({});
-    Tick({kX});
+    Tick({Key::X});
     EXPECT_EQ(ThisGame.MenuState, 1);
 }
 
@@ -176,7 +173,7 @@ TEST_F(Menus, PathListRepeatTimingAndWrap) {
     std::vector<int> moves, choices;
     int before = ThisGame.Settings[101];
     for (int tick = 0; tick < 70; ++tick) {
-        Tick({kDown});
+        Tick({Key::Down});
         if (ThisGame.Settings[101] != before) {
             moves.push_back(tick);
             choices.push_back(ThisGame.Settings[101]);
@@ -189,10 +186,10 @@ TEST_F(Menus, PathListRepeatTimingAndWrap) {
 
     // Up from Path A wraps to Random; letting go restarts the timing.
     Tick({});
-    Tick({kUp});
+    Tick({Key::Up});
     EXPECT_EQ(ThisGame.Settings[101], 3);
     Tick({});
-    Tick({kLeft});
+    Tick({Key::Left});
     EXPECT_EQ(ThisGame.Settings[101], 2);
 }
 
@@ -217,7 +214,7 @@ TEST_F(Menus, PathListClickSelectsThenStarts) {
 
 TEST_F(Menus, PathListKeysStartBackAndEscape) {
     OpenList();
-    Tick({kReturn});
+    Tick({Key::Return});
     EXPECT_EQ(ThisGame.GameMode, 11);
     EXPECT_EQ(ThisGame.Path, 2);
     EXPECT_EQ(ThisGame.PointerPlay, 0);  // started from keys
@@ -225,17 +222,17 @@ TEST_F(Menus, PathListKeysStartBackAndEscape) {
     // Escape (the Start action) in the list never starts: it goes back.
     SetUp();
     OpenList();
-    Tick({kEscape});
+    Tick({Key::Escape});
     EXPECT_EQ(ThisGame.GameMode, 0);
     EXPECT_EQ(ThisGame.MenuState, 0);
     EXPECT_EQ(ThisGame.GameBreak, 0);
-    Tick({kEscape});  // still held on the title row: the release lock keeps it from quitting
+    Tick({Key::Escape});  // still held on the title row: the release lock keeps it from quitting
     EXPECT_EQ(ThisGame.GameBreak, 0);
 
     // Button 2 goes back.
     SetUp();
     OpenList();
-    Tick({kX});
+    Tick({Key::X});
     EXPECT_EQ(ThisGame.MenuState, 0);
 
     // The back button at the top left.

@@ -61,8 +61,8 @@ protected:
         Tick({}, false, x, y);
     }
     static void CursorTo(int row) {
-        for (int i = 0; i < 20 && ThisGame.OptCursor < row; ++i) Press(kDown);
-        for (int i = 0; i < 20 && ThisGame.OptCursor > row; ++i) Press(kUp);
+        for (int i = 0; i < 20 && ThisGame.OptCursor < row; ++i) Press(Key::Down);
+        for (int i = 0; i < 20 && ThisGame.OptCursor > row; ++i) Press(Key::Up);
         ASSERT_EQ(ThisGame.OptCursor, row);
     }
     bool SettingsSaved() const { return fs::exists(dir + "/Settings.sav"); }
@@ -70,14 +70,14 @@ protected:
 };
 
 TEST_F(Options, CursorStopsAtBothEnds) {
-    Press(kUp);
+    Press(Key::Up);
     EXPECT_EQ(ThisGame.OptCursor, 0);
     EXPECT_EQ(ThisGame.OptCount, kRows);
-    for (int i = 0; i < kRows + 3; ++i) Press(kDown);
+    for (int i = 0; i < kRows + 3; ++i) Press(Key::Down);
     EXPECT_EQ(ThisGame.OptCursor, kRows - 1);
     // Held, the cursor moves once.
     CursorTo(kSfxRow);
-    for (int i = 0; i < 5; ++i) Tick({kDown});
+    for (int i = 0; i < 5; ++i) Tick({Key::Down});
     EXPECT_EQ(ThisGame.OptCursor, kSfxRow + 1);
 }
 
@@ -87,7 +87,7 @@ TEST_F(Options, SliderConfirmMutesAndRestoresFull) {
     struct Step {
         int key;
         int after;
-    } steps[] = {{kReturn, 0}, {kReturn, 10}, {kX, 0}, {kZ, 10}, {kZ, 0}};
+    } steps[] = {{Key::Return, 0}, {Key::Return, 10}, {Key::X, 0}, {Key::Z, 10}, {Key::Z, 0}};
     for (const Step& s : steps) {
         Tick({s.key});
         Tick({s.key});  // held: one switch only
@@ -99,19 +99,19 @@ TEST_F(Options, SliderConfirmMutesAndRestoresFull) {
 
 TEST_F(Options, SliderStepsWithLeftAndRightWithinItsRange) {
     CursorTo(kMusicRow);
-    Tick({kLeft});
-    Tick({kLeft});  // held: one step
+    Tick({Key::Left});
+    Tick({Key::Left});  // held: one step
     EXPECT_EQ(ThisGame.Settings[1], 6);
     Tick({});
     ThisGame.Settings[1] = 0;
-    Press(kLeft);
+    Press(Key::Left);
     EXPECT_EQ(ThisGame.Settings[1], 0);
     EXPECT_EQ(ThisGame.KeyLock[5], 0);  // nothing happened, nothing to release
     ThisGame.Settings[1] = 10;
-    Press(kRight);
+    Press(Key::Right);
     EXPECT_EQ(ThisGame.Settings[1], 10);
     ThisGame.Settings[1] = 9;
-    Press(kRight);
+    Press(Key::Right);
     EXPECT_EQ(ThisGame.Settings[1], 10);
     // A value a settings file brought from outside the range is put back on
     // the bar.
@@ -140,12 +140,12 @@ TEST_F(Options, TogglesFlipTheirSettings) {
         CursorTo(c.row);
         Tick({});
         EXPECT_TRUE(Drew(c.shown0)) << c.row;
-        Tick({kReturn});
-        Tick({kReturn});
+        Tick({Key::Return});
+        Tick({Key::Return});
         EXPECT_EQ(ThisGame.Settings[c.entry], 1) << c.row;
         Tick({});
         EXPECT_TRUE(Drew(c.shown1)) << c.row;
-        Press(kX);
+        Press(Key::X);
         EXPECT_EQ(ThisGame.Settings[c.entry], 0) << c.row;
     }
     EXPECT_EQ(ThisGame.Overlay, 1);
@@ -154,19 +154,19 @@ TEST_F(Options, TogglesFlipTheirSettings) {
 TEST_F(Options, DebugStatsRowSetsTheLineAtOnceAndF1LeavesTheSetting) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kDebugRow);
-    Press(kReturn);
+    Press(Key::Return);
     EXPECT_EQ(ThisGame.Settings[22], 1);
     EXPECT_EQ(ThisGame.DebugMode, 1);
-    Press(kEscape);
+    Press(Key::Escape);
     ASSERT_EQ(ThisGame.Overlay, 0);
 
     // On the title menu F1 hides the line; the setting keeps its value ...
-    Press(kF1);
+    Press(Key::F1);
     EXPECT_EQ(ThisGame.DebugMode, 0);
     EXPECT_EQ(ThisGame.Settings[22], 1);
     // ... until the options are opened from the title row again.
     ThisGame.MenuSel = 1;
-    Press(kZ);
+    Press(Key::Z);
     ASSERT_EQ(ThisGame.Overlay, 1);
     EXPECT_EQ(ThisGame.Settings[22], 0);
     EXPECT_EQ(ThisGame.OptCursor, 0);
@@ -185,7 +185,7 @@ TEST_F(Options, FocusedRowScrollsIntoViewOnAShortWindow) {
     };
     std::vector<int> steps;
     for (int row = 1; row < kRows; ++row) {
-        Press(kDown);
+        Press(Key::Down);
         settle(steps);
         // The focused bar is drawn 8 above its layout height.
         const int y = ThisGame.OptCursorY + 8;
@@ -258,9 +258,9 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
         int key;
         bool renamed, sends;
     } cases[] = {
-        {"Back row", kReturn, false, false},     {"Back row, renamed", kReturn, true, true},
-        {"Back/Select", kBackspace, false, true}, {"Back/Select, renamed", kBackspace, true, true},
-        {"Escape", kEscape, false, false},       {"Escape, renamed", kEscape, true, true},
+        {"Back row", Key::Return, false, false},     {"Back row, renamed", Key::Return, true, true},
+        {"Back/Select", Key::Backspace, false, true}, {"Back/Select, renamed", Key::Backspace, true, true},
+        {"Escape", Key::Escape, false, false},       {"Escape, renamed", Key::Escape, true, true},
     };
     std::vector<std::string> requests;
     ASys.URLTransport = [&requests](const std::string&, const std::string& request) {
@@ -336,12 +336,12 @@ TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
         ThisGame.Overlay = c.overlay;
         ThisGame.PauseSel = c.pauseSel;
         ThisGame.NameButtonLatch = 0;
-        Tick({kEscape});
+        Tick({Key::Escape});
         ASSERT_EQ(ThisGame.Overlay, 1) << c.from;
-        for (int i = 0; i < 5; ++i) Tick({kEscape});
+        for (int i = 0; i < 5; ++i) Tick({Key::Escape});
         EXPECT_EQ(ThisGame.Overlay, 1) << c.from;
         Tick({});
-        Press(kEscape);  // let go and pressed again: leaves
+        Press(Key::Escape);  // let go and pressed again: leaves
         EXPECT_EQ(ThisGame.Overlay, 0) << c.from;
         EXPECT_EQ(ThisGame.Paused, c.paused) << c.from;
     }
@@ -352,7 +352,7 @@ TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
 TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kNameRow);
-    Press(kReturn);
+    Press(Key::Return);
     EXPECT_EQ(ThisGame.Overlay, 4);
     EXPECT_EQ(ThisGame.OptCursor, 0);
     EXPECT_TRUE(SettingsSaved());
@@ -364,13 +364,13 @@ TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     ThisGame.RedefRow = 3;
     CursorTo(kControllerRow);
     // Return opens the screen; held on, it does not start a capture there.
-    for (int i = 0; i < 4; ++i) Tick({kReturn});
+    for (int i = 0; i < 4; ++i) Tick({Key::Return});
     EXPECT_EQ(ThisGame.Overlay, 3);
     EXPECT_EQ(ThisGame.RedefState, 0);
     EXPECT_EQ(ThisGame.RedefRow, 3);  // the selection stays between visits
     EXPECT_TRUE(SettingsSaved());
     Tick({});
-    Tick({kReturn});
+    Tick({Key::Return});
     EXPECT_EQ(ThisGame.RedefState, 2);  // pressed again, it does
 }
 
@@ -387,8 +387,8 @@ TEST_F(Options, NameEnteredWithHeldKeysOrAControllerReachesTheSettings) {
         const char* how;
         Input open, up, next, leave;
     } cases[] = {
-        {"Return, keys", {kReturn, -1}, {kUp, -1}, {kZ, -1}, {kReturn, -1}},
-        {"Z, keys", {kZ, -1}, {kUp, -1}, {kZ, -1}, {kEscape, -1}},
+        {"Return, keys", {Key::Return, -1}, {Key::Up, -1}, {Key::Z, -1}, {Key::Return, -1}},
+        {"Z, keys", {Key::Z, -1}, {Key::Up, -1}, {Key::Z, -1}, {Key::Escape, -1}},
         // Pad: Button 1 (0), d-pad up (10), Button 3 (2) to finish.
         {"controller", {-1, 0}, {-1, 10}, {-1, 0}, {-1, 2}},
     };
@@ -417,7 +417,7 @@ TEST_F(Options, NameEnteredWithHeldKeysOrAControllerReachesTheSettings) {
         hold(c.leave);
         EXPECT_EQ(ThisGame.Overlay, 1) << "back in the options, which the held input did not leave";
         EXPECT_EQ(ThisGame.ShowName(), "zy          ");
-        hold(c.leave.padButton == 2 ? Input{-1, 6} : Input{kEscape, -1});  // leave the options: saves
+        hold(c.leave.padButton == 2 ? Input{-1, 6} : Input{Key::Escape, -1});  // leave the options: saves
         EXPECT_EQ(ThisGame.Overlay, 0);
         for (int i = 0; i < 6; ++i) ThisGame.PlayerName[i] = 0;
         ThisGame.Load();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CoreGlobals.h"
-#include "DrawCodes.h"
+#include "VelkCodes.h"
 #include "MyGame.h"
 #include "Render.h"
 #include "VelkSys.h"
@@ -19,7 +19,6 @@ namespace {
 
 MyGame& G = ThisGame;
 
-enum { kUp = 0, kRight = 1, kLeft = 3, kStart = 8, kBackSelect = 9, kJump = 10 };
 
 class PlayTest : public testing::Test {
 protected:
@@ -86,14 +85,14 @@ protected:
 TEST_F(PlayTest, WalkingStopsAtWallsBothWays) {
     Open(100, 95, 102);
     Place(100, 100);
-    Hold(kRight);
+    Hold(Action::Right);
     Run(100);
     EXPECT_EQ(G.PlayerX, 102);
     EXPECT_LE(G.PlayerOffX, 0.05f);
     EXPECT_EQ(G.Facing, 1);
     EXPECT_EQ(G.PlayerY, 100);
     Release();
-    Hold(kLeft);
+    Hold(Action::Left);
     Run(150);
     EXPECT_EQ(G.PlayerX, 95);
     EXPECT_GE(G.PlayerOffX, -0.05f);
@@ -110,7 +109,7 @@ TEST_F(PlayTest, WalkingAfterAStallStillStopsAtTheWall) {
         Open(100, 95, 102);
         Place(100, 100);
         G.FrameScale = fs;
-        Hold(kRight);
+        Hold(Action::Right);
         for (int i = 0; i < 200; i++) {
             G.DoGame();
             ASSERT_LE(G.PlayerX, 102);
@@ -118,7 +117,7 @@ TEST_F(PlayTest, WalkingAfterAStallStillStopsAtTheWall) {
         }
         EXPECT_EQ(G.PlayerX, 102);
         Release();
-        Hold(kLeft);
+        Hold(Action::Left);
         for (int i = 0; i < 200; i++) {
             G.DoGame();
             ASSERT_GE(G.PlayerX, 95);
@@ -131,8 +130,8 @@ TEST_F(PlayTest, RightAndLeftTogetherAnimateInPlaceFacingRight) {
     Open(100, 95, 105);
     Place(100, 100);
     G.Facing = -1;
-    Hold(kRight);
-    Hold(kLeft);
+    Hold(Action::Right);
+    Hold(Action::Left);
     Run(3);
     EXPECT_EQ(Across(), 100);
     EXPECT_GT(G.AnimFrame, 0);
@@ -162,13 +161,13 @@ TEST_F(PlayTest, SpriteFrameStandingWalkingAndInTheAir) {
     ASys.DrawTo = 0;
     Run(1);
     EXPECT_EQ(lastPlayerFrame(), 0);
-    Hold(kRight, 1);
+    Hold(Action::Right, 1);
     Run(10);  // 0.3 of a walk frame per update
     ASys.DrawTo = 0;
     Run(1);
     EXPECT_EQ(lastPlayerFrame(), 3);
     Release();
-    Hold(kJump);
+    Hold(Action::Button1);
     Run(4);  // the ground grace runs out first
     ASys.DrawTo = 0;
     Run(1);
@@ -189,7 +188,7 @@ TEST_F(PlayTest, JumpHeightDependsOnHoldingTheButton) {
         Run(2);  // land
         ASSERT_EQ(G.GroundTime, 4);
         float top = Height();
-        Hold(kJump);
+        Hold(Action::Button1);
         for (int i = 0; i < 120; i++) {
             if (i == c.holdFor) Release();
             G.DoGame();
@@ -207,7 +206,7 @@ TEST_F(PlayTest, AJumpHeldDownDoesNotRepeatUntilReleased) {
     for (int y = 90; y <= 100; y++) Open(y, 99, 101);
     Place(100, 100);
     Run(2);
-    Hold(kJump);
+    Hold(Action::Button1);
     Run(120);  // up and down again with the button still held
     ASSERT_EQ(Height(), 100);
     Run(5);
@@ -215,7 +214,7 @@ TEST_F(PlayTest, AJumpHeldDownDoesNotRepeatUntilReleased) {
     EXPECT_EQ(G.VelY, 0);
     Release();
     Run(1);
-    Hold(kJump);
+    Hold(Action::Button1);
     Run(1);
     EXPECT_LT(G.VelY, 0);
 }
@@ -236,14 +235,14 @@ TEST_F(PlayTest, GraceAfterWalkingOffAnEdge) {
         for (int y = 101; y <= 120; y++) Open(y, 101, 110);  // the pit
         Place(100, 100);
         Run(2);
-        Hold(kRight);
+        Hold(Action::Right);
         int guard = 0;
         while (G.GroundTime == 4 && guard++ < 100) G.DoGame();  // 4 = on a floor
         ASSERT_LT(guard, 100);
         ASSERT_EQ(G.GroundTime, 3);  // that was the first update without a floor
         Release();
         Run(c.wait);
-        Hold(kJump);
+        Hold(Action::Button1);
         Run(1);
         if (c.jumps) EXPECT_LT(G.VelY, -0.4f);
         else EXPECT_GT(G.VelY, 0);
@@ -254,7 +253,7 @@ TEST_F(PlayTest, HangsFromTheCeilingWhileJumpIsHeldAndDropsOnRelease) {
     for (int y = 97; y <= 102; y++) Open(y, 98, 102);
     Place(100, 102);
     Run(2);
-    Hold(kJump);
+    Hold(Action::Button1);
     Run(60);
     EXPECT_EQ(G.PlayerY, 97);
     EXPECT_GT(G.CeilingTime, 0);
@@ -262,7 +261,7 @@ TEST_F(PlayTest, HangsFromTheCeilingWhileJumpIsHeldAndDropsOnRelease) {
     EXPECT_EQ(G.PlayerY, 97);
     EXPECT_LT(std::fabs(G.PlayerOffY), 0.1f);
     // Walking along the ceiling.
-    Hold(kRight);
+    Hold(Action::Right);
     Run(10);
     EXPECT_EQ(G.PlayerY, 97);
     EXPECT_GT(Across(), 100.5f);
@@ -289,7 +288,7 @@ TEST_F(PlayTest, GemsScoreInOrderTakenAndTheFifthGivesOneLife) {
     for (int i = 0; i < 5; i++) G.Map[100][102 + 2 * i][1] = static_cast<float>(order[i]);
     G.Map[100][113][2] = 1;  // a pickup after the gems
     Place(100, 100);
-    Hold(kRight);
+    Hold(Action::Right);
     float expected = 0;
     for (int i = 0; i < 5; i++) {
         int guard = 0;
@@ -311,7 +310,7 @@ TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     G.Map[100][102][1] = 6;
     G.Path = 1;
     Place(100, 100);
-    Hold(kRight);
+    Hold(Action::Right);
     int guard = 0;
     while (G.LevelDone == 0 && guard++ < 100) G.DoGame();
     ASSERT_EQ(G.LevelDone, 1);
@@ -384,7 +383,7 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
         G.BonusLifeGiven = 0;
         c.set();
         Place(100, 100);
-        Hold(kRight);
+        Hold(Action::Right);
         Asked.clear();
         SoundAsked = RecordSound;
         for (int guard = 0; !c.done() && guard < 600; guard++) {
@@ -679,12 +678,12 @@ TEST_F(PlayTest, NoCellOutsideTheMapIsEverRead) {
     Open(249, 240, 249);
     Open(248, 240, 249);
     Place(245, 248);
-    Hold(kRight);
+    Hold(Action::Right);
     Run(100);
     EXPECT_EQ(G.PlayerX, 249);
     EXPECT_LE(G.PlayerOffX, 0.05f);
     EXPECT_EQ(Height(), 249);
-    Hold(kJump);
+    Hold(Action::Button1);
     Run(50);
     EXPECT_GE(Height(), 247.5f);
     EXPECT_EQ(G.TileAt(250, 100), 1);
@@ -697,7 +696,7 @@ TEST_F(PlayTest, TheBuildRunsOneStepPerUpdateAndNothingMoves) {
     G.Level = 0;
     G.GetLev();
     EXPECT_EQ(G.BuildStage, 1);
-    Hold(kRight);
+    Hold(Action::Right);
     for (int stage = 2; stage <= 7; stage++) {
         G.DoGame();
         EXPECT_EQ(G.BuildStage, stage);
@@ -730,20 +729,20 @@ TEST_F(PlayTest, StartOrEscapePausesOnlyAfterRelease) {
     Open(100, 95, 105);
     Place(100, 100);
     G.KeyLock[98] = 1;  // Start was held when play began
-    Hold(kStart);
+    Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);
     Release();
     G.LoopTarget();
     EXPECT_EQ(G.KeyLock[98], 0);
-    Hold(kStart);
+    Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
     EXPECT_EQ(G.PauseSel, 1);
     EXPECT_EQ(G.KeyLock[10], 1);
     // Paused: play does not move.
     Release();
-    Hold(kRight);
+    Hold(Action::Right);
     float x = Across();
     G.LoopTarget();
     EXPECT_EQ(Across(), x);
@@ -764,12 +763,12 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     G.PauseSel = 1;
     G.LockKeys();
     // Held Button 1 from the pausing does nothing until released.
-    Hold(kJump);
+    Hold(Action::Button1);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
     Release();
     G.LoopTarget();
-    Hold(kJump);
+    Hold(Action::Button1);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);  // resumed
     EXPECT_EQ(G.EndState, 0);
@@ -784,9 +783,9 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
         for (int i = 0; i < std::abs(c.presses); i++) {
             Release();
             G.LoopTarget();
-            Hold(c.presses > 0 ? kRight : kLeft);
+            Hold(c.presses > 0 ? Action::Right : Action::Left);
             G.LoopTarget();
-            Hold(c.presses > 0 ? kRight : kLeft);
+            Hold(c.presses > 0 ? Action::Right : Action::Left);
             G.LoopTarget();  // held: counts once
         }
         EXPECT_EQ(G.PauseSel, c.sel) << c.presses;
@@ -798,7 +797,7 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     G.Paused = 1;
     G.PauseSel = 0;
     G.LoopTarget();
-    Hold(kStart);
+    Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);
     EXPECT_EQ(G.EndState, -1);
@@ -818,7 +817,7 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     G.PauseSel = 2;
     G.NameAtOptionsOpen.clear();
     G.LoopTarget();
-    Hold(kJump);
+    Hold(Action::Button1);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
     EXPECT_EQ(G.Overlay, 1);
@@ -827,13 +826,13 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     const float across = Across();
     Release();
     G.LoopTarget();
-    Hold(kRight);  // would walk the player if play ran under the options
+    Hold(Action::Right);  // would walk the player if play ran under the options
     G.LoopTarget();
     EXPECT_EQ(G.Overlay, 1);
     EXPECT_EQ(Across(), across);
     Release();
     G.LoopTarget();
-    Hold(kBackSelect);
+    Hold(Action::BackSelect);
     G.LoopTarget();
     EXPECT_EQ(G.Overlay, 0);
     EXPECT_EQ(G.Paused, 1);
@@ -848,7 +847,7 @@ TEST_F(PlayTest, PauseButtonsSinkAfterIdlingAndComeBackOnAPress) {
     EXPECT_EQ(G.PauseSlide, 0);  // 359 updates: still in place
     for (int i = 0; i < 42; i++) G.LoopTarget();
     EXPECT_EQ(G.PauseSlide, 42 * 4);  // from the 360th on: sinking 4 a time
-    Hold(kRight);
+    Hold(Action::Right);
     G.LoopTarget();
     EXPECT_EQ(G.PauseIdle, 0);
     for (int i = 0; i < 3; i++) G.LoopTarget();

@@ -68,23 +68,23 @@ TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
         int row, col, entry;
     };
     const Step path[] = {
-        {kUp, -1, 0, -1},    // row 0 -> "Test"
-        {kUp, -2, 0, -2},    // "Save"
-        {kUp, 4, 0, 9},      // wraps to Back/Select
-        {kRight, 4, 1, 8},   // Start
-        {kDown, -2, 0, -2},  // wraps to "Save", one column only
-        {kDown, -1, 0, -1},
-        {kDown, 0, 0, 14},
-        {kDown, 1, 0, 0},
-        {kDown, 2, 0, 3},
-        {kRight, 2, 1, 1},
-        {kRight, 2, 2, 12},
-        {kRight, 2, 3, 11},
-        {kRight, 2, 3, 11},  // stops at the row's end
-        {kUp, 1, 1, 13},     // clamped to the shorter row
-        {kUp, 0, 1, 15},
-        {kLeft, 0, 0, 14},
-        {kLeft, 0, 0, 14},
+        {Key::Up, -1, 0, -1},    // row 0 -> "Test"
+        {Key::Up, -2, 0, -2},    // "Save"
+        {Key::Up, 4, 0, 9},      // wraps to Back/Select
+        {Key::Right, 4, 1, 8},   // Start
+        {Key::Down, -2, 0, -2},  // wraps to "Save", one column only
+        {Key::Down, -1, 0, -1},
+        {Key::Down, 0, 0, 14},
+        {Key::Down, 1, 0, 0},
+        {Key::Down, 2, 0, 3},
+        {Key::Right, 2, 1, 1},
+        {Key::Right, 2, 2, 12},
+        {Key::Right, 2, 3, 11},
+        {Key::Right, 2, 3, 11},  // stops at the row's end
+        {Key::Up, 1, 1, 13},     // clamped to the shorter row
+        {Key::Up, 0, 1, 15},
+        {Key::Left, 0, 0, 14},
+        {Key::Left, 0, 0, 14},
     };
     for (const Step& s : path) {
         Tick({s.key});
@@ -100,43 +100,43 @@ TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
 TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     Select(1, 0);  // Up
     StartLog();
-    Tick({kReturn});
+    Tick({Key::Return});
     ASSERT_EQ(ThisGame.RedefState, 2);
-    for (int i = 0; i < 5; ++i) Tick({kReturn});
+    for (int i = 0; i < 5; ++i) Tick({Key::Return});
     EXPECT_EQ(ThisGame.RedefState, 2);
-    EXPECT_TRUE(Bound(10, kReturn));
+    EXPECT_TRUE(Bound(10, Key::Return));
     // Another key pressed while Return is still held is taken.
-    Tick({kReturn, kQ});
+    Tick({Key::Return, Key::Q});
     EXPECT_EQ(TakeLog(), "Button Caught 81\n");
     EXPECT_EQ(ThisGame.RedefState, 0);
-    EXPECT_EQ(Bindings(0).front(), kQ);
-    EXPECT_TRUE(Bound(10, kReturn));
+    EXPECT_EQ(Bindings(0).front(), Key::Q);
+    EXPECT_TRUE(Bound(10, Key::Return));
 
     // Released and pressed again, the opening key itself is taken.
     Tick({});
     Select(2, 0);  // Left
-    Tick({kReturn});
-    Tick({kReturn});
-    Tick({kReturn});
+    Tick({Key::Return});
+    Tick({Key::Return});
+    Tick({Key::Return});
     Tick({});
     ASSERT_EQ(ThisGame.RedefState, 2);
     StartLog();
-    Tick({kReturn});
+    Tick({Key::Return});
     EXPECT_EQ(TakeLog(), "Button Caught 257\n");
-    EXPECT_EQ(Bindings(3).front(), kReturn);
-    EXPECT_FALSE(Bound(10, kReturn));  // moved, not copied
+    EXPECT_EQ(Bindings(3).front(), Key::Return);
+    EXPECT_FALSE(Bound(10, Key::Return));  // moved, not copied
 }
 
 TEST_F(Redefine, BindingAKeyUsedElsewhereMovesItInTheLists) {
     LoadTestFont();
     Select(3, 1);  // Button 1
-    Press(kZ);
+    Press(Key::Z);
     ASSERT_EQ(ThisGame.RedefState, 2);
     Tick({});
     Tick({});
-    Tick({kX});  // X belonged to Button 2
-    EXPECT_TRUE(Bound(10, kX));
-    EXPECT_FALSE(Bound(11, kX));
+    Tick({Key::X});  // X belonged to Button 2
+    EXPECT_TRUE(Bound(10, Key::X));
+    EXPECT_FALSE(Bound(11, Key::X));
     // The list shows the newest binding lowest, at the controller's height
     // less 128 (600 - 112 - 128 = 360).
     Tick({});
@@ -154,7 +154,7 @@ TEST_F(Redefine, CaptureGivesUpAfter360Updates) {
     LoadTestFont();
     Select(0, 1);  // Right Shoulder
     const std::vector<int> before = Bindings(15);
-    Press(kZ);
+    Press(Key::Z);
     EXPECT_TRUE(Drew("Hit button for"));
     EXPECT_TRUE(Drew("Right Shoulder"));
     int updates = 1;  // the release of Z above
@@ -166,21 +166,21 @@ TEST_F(Redefine, CaptureGivesUpAfter360Updates) {
     EXPECT_EQ(Bindings(15), before);
     EXPECT_EQ(ThisGame.RedefTimeout, 0);
     // Browsing again.
-    Press(kDown);
+    Press(Key::Down);
     EXPECT_EQ(ThisGame.RedefRow, 1);
 }
 
 TEST_F(Redefine, TestPeriodCountsDownShowsPressesAndHoldsTheSelection) {
     LoadTestFont();
     Select(-1, 0);
-    Press(kZ);
+    Press(Key::Z);
     ASSERT_GT(ThisGame.RedefTest, 0);
     // The countdown is the size-2 number at the screen's centre.
     std::vector<std::string> shown;
     int updates = 0;
     bool grew = false;
     while (ThisGame.RedefTest > 0 && updates < 1000) {
-        Tick({updates % 2 ? kDown : kRight});
+        Tick({updates % 2 ? Key::Down : Key::Right});
         updates++;
         for (const DrawnText& t : TextsDrawn())
             if (t.y == 0 && (shown.empty() || shown.back() != t.text)) shown.push_back(t.text);
@@ -197,7 +197,7 @@ TEST_F(Redefine, TestPeriodCountsDownShowsPressesAndHoldsTheSelection) {
     EXPECT_TRUE(grew);
     EXPECT_EQ(ThisGame.RedefRow, -1);  // nothing moved meanwhile
     Tick({});
-    Press(kDown);
+    Press(Key::Down);
     EXPECT_EQ(ThisGame.RedefRow, 0);
 }
 
@@ -256,10 +256,10 @@ TEST_F(Redefine, SelectedPartIsHighlighted) {
 }
 
 TEST_F(Redefine, OnlySaveLeavesAndItStoresTheSettings) {
-    Press(kEscape);
+    Press(Key::Escape);
     EXPECT_EQ(ThisGame.Overlay, 3);
     Select(-2, 0);
-    Tick({kZ});
+    Tick({Key::Z});
     EXPECT_EQ(ThisGame.Overlay, 1);
     EXPECT_TRUE(fs::exists(dir + "/Settings.sav"));
     EXPECT_EQ(ThisGame.KeyLock[10], 1);  // Z must be let go on the options
@@ -269,26 +269,26 @@ TEST_F(Redefine, OnlySaveLeavesAndItStoresTheSettings) {
 // are what the next launch loads.
 TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     ThisGame.Overlay = 1;
-    Press(kDown);  // SFX Volume
-    Press(kLeft);
-    Press(kLeft);
-    for (int i = 0; i < 4; ++i) Press(kDown);  // Motion Reduction
-    Press(kReturn);
-    for (int i = 0; i < 2; ++i) Press(kDown);  // Controller
-    Press(kReturn);
+    Press(Key::Down);  // SFX Volume
+    Press(Key::Left);
+    Press(Key::Left);
+    for (int i = 0; i < 4; ++i) Press(Key::Down);  // Motion Reduction
+    Press(Key::Return);
+    for (int i = 0; i < 2; ++i) Press(Key::Down);  // Controller
+    Press(Key::Return);
     ASSERT_EQ(ThisGame.Overlay, 3);
-    Press(kDown);  // row 1, Up
-    Press(kRight);  // Button 4
-    Press(kZ);
+    Press(Key::Down);  // row 1, Up
+    Press(Key::Right);  // Button 4
+    Press(Key::Z);
     Tick({});  // the capture re-locks held inputs for two updates
     Tick({});
-    Tick({kP});
+    Tick({Key::P});
     Tick({});
-    ASSERT_TRUE(Bound(13, kP));
-    for (int i = 0; i < 3; ++i) Press(kUp);  // "Save"
-    Press(kZ);
+    ASSERT_TRUE(Bound(13, Key::P));
+    for (int i = 0; i < 3; ++i) Press(Key::Up);  // "Save"
+    Press(Key::Z);
     ASSERT_EQ(ThisGame.Overlay, 1);
-    Press(kEscape);
+    Press(Key::Escape);
     ASSERT_EQ(ThisGame.Overlay, 0);
     ASSERT_EQ(ThisGame.Settings[0], 5);
     ASSERT_EQ(ThisGame.Settings[23], 1);
@@ -299,17 +299,17 @@ TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     ThisGame.Settings[1] = 7;
     ThisGame.Settings[101] = 2;
     ThisGame.KeyDefaults();
-    ASSERT_FALSE(Bound(13, kP));
+    ASSERT_FALSE(Bound(13, Key::P));
     StartLog();
     ThisGame.Load();
     TakeLog();
     EXPECT_EQ(ThisGame.Settings[0], 5);
     EXPECT_EQ(ThisGame.Settings[1], 7);
     EXPECT_EQ(ThisGame.Settings[23], 1);
-    EXPECT_EQ(Bindings(13).front(), kP);
+    EXPECT_EQ(Bindings(13).front(), Key::P);
     for (int a = 0; a < 16; ++a) {
         if (a == 13) continue;
-        EXPECT_FALSE(Bound(a, kP)) << a;
+        EXPECT_FALSE(Bound(a, Key::P)) << a;
     }
 }
 

@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
-constexpr int kZ = 90, kX = 88, kC = 67, kReturn = 257, kEscape = 256;
-
 class Scoreboards : public InputTest {
 protected:
     void SetUp() override {
@@ -85,7 +82,7 @@ TEST_F(Scoreboards, HeldWheelRepeatTiming) {
         int key;
         int step;  // code change per step
     };
-    for (Case c : {Case{kUp, 63}, Case{kDown, 1}}) {
+    for (Case c : {Case{Key::Up, 63}, Case{Key::Down, 1}}) {
         SetUp();
         std::vector<int> steps;
         int before = ThisGame.NameCode(0);
@@ -107,34 +104,34 @@ TEST_F(Scoreboards, HeldWheelRepeatTiming) {
 }
 
 TEST_F(Scoreboards, NameEntryCursorAndButtons) {
-    NameTick({kDown});  // "-" at 0
+    NameTick({Key::Down});  // "-" at 0
     NameTick({});
-    NameTick({kZ});     // Button 1: next position takes the same character
+    NameTick({Key::Z});     // Button 1: next position takes the same character
     EXPECT_EQ(ThisGame.NameCursor, 1);
     EXPECT_EQ(ThisGame.NameCode(1), 1);
-    NameTick({kZ});     // held: nothing more
+    NameTick({Key::Z});     // held: nothing more
     EXPECT_EQ(ThisGame.NameCursor, 1);
     NameTick({});
-    NameTick({kX});     // Button 2: blank here, one back
+    NameTick({Key::X});     // Button 2: blank here, one back
     EXPECT_EQ(ThisGame.NameCode(1), 0);
     EXPECT_EQ(ThisGame.NameCursor, 0);
     NameTick({});
-    NameTick({kX});     // at 0: cleared and stays
+    NameTick({Key::X});     // at 0: cleared and stays
     EXPECT_EQ(ThisGame.NameCode(0), 0);
     EXPECT_EQ(ThisGame.NameCursor, 0);
     NameTick({});
-    NameTick({kLeft});  // wraps to the last position
+    NameTick({Key::Left});  // wraps to the last position
     EXPECT_EQ(ThisGame.NameCursor, 11);
-    NameTick({kLeft});
+    NameTick({Key::Left});
     EXPECT_EQ(ThisGame.NameCursor, 11);
     NameTick({});
-    NameTick({kDown});
+    NameTick({Key::Down});
     NameTick({});
-    NameTick({kZ});     // Button 1 at the last position does nothing
+    NameTick({Key::Z});     // Button 1 at the last position does nothing
     EXPECT_EQ(ThisGame.NameCursor, 11);
     EXPECT_EQ(ThisGame.NameCode(0), 0);
     NameTick({});
-    NameTick({kRight});
+    NameTick({Key::Right});
     EXPECT_EQ(ThisGame.NameCursor, 0);
     EXPECT_EQ(ThisGame.Overlay, 4);
 }
@@ -144,11 +141,11 @@ TEST_F(Scoreboards, LeavingNameEntry) {
         const char* what;
         int key;
     };
-    const Case cases[] = {{"Return", kReturn}, {"Escape", kEscape}, {"Button 3", kC}, {"Button 4", 86}};
+    const Case cases[] = {{"Return", Key::Return}, {"Escape", Key::Escape}, {"Button 3", Key::C}, {"Button 4", 86}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        NameTick({kRight});
+        NameTick({Key::Right});
         NameTick({});
         ASSERT_EQ(ThisGame.NameCursor, 1);
         NameTick({c.key});

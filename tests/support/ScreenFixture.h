@@ -17,11 +17,6 @@
 #include "Render.h"
 #include "ScoreProtocol.h"
 
-// GLFW key codes the screen tests press.
-constexpr int kUp = 265, kDown = 264, kRight = 262, kLeft = 263;
-constexpr int kReturn = 257, kEscape = 256, kBackspace = 259;
-constexpr int kX = 88, kZ = 90, kQ = 81, kP = 80, kF1 = 290;
-
 class ScreenTest : public InputTest {
 protected:
     // Opens `overlay` (1 options, 2 credits, 3 redefinition); with

@@ -1,7 +1,9 @@
-// The drawing protocol by name: the command codes, the slots of a command
-// record and the indices of the draw state. The recording side (Draw.cpp,
-// Text.cpp, Buffers.cpp), the renderer and the tests all read these names;
-// the values are the protocol and never change.
+// The framework's numbers by name, in one place: the drawing protocol (the
+// command codes, the slots of a command record and the indices of the draw
+// state) and the input codes (the 16 actions, the fixed input slots, the key
+// codes and the controller codes). The framework, the game and the tests all
+// read these names; the values are part of the saved bindings and the command
+// list and never change.
 #pragma once
 
 // Doubles per command record. Positions in a record are relative to the
@@ -77,3 +79,85 @@ enum : int {
     Smooth = 49,         // 1 smooth texels, anything else sharp
 };
 }  // namespace DrawState
+
+// ---- Input ----
+
+// The 16 redefinable actions: indices of Joy(), the bindings and KeyLock.
+namespace Action {
+enum : int {
+    Up = 0,
+    Right = 1,
+    Down = 2,
+    Left = 3,
+    Stick2Up = 4,  // the second stick, 4 to 7
+    Stick2Right = 5,
+    Stick2Down = 6,
+    Stick2Left = 7,
+    Start = 8,       // pause
+    BackSelect = 9,  // a controller's Back (Select) button
+    Button1 = 10,    // jump; confirm on the menus
+    Button2 = 11,    // back on the menus
+    Button3 = 12,
+    Button4 = 13,
+    LeftShoulder = 14,
+    RightShoulder = 15,
+    Count = 16,
+};
+}  // namespace Action
+
+// Fixed input slots (PlayKey, the poll's Keyv table): set by fixed keys
+// whatever the bindings say. Unlisted slots are never set; KeyLock entries
+// share these indices with the actions.
+namespace InputSlot {
+enum : int {
+    Up = 0,        // Up, W, Num 8
+    Left = 3,      // Left, A, Num 4
+    Right = 5,     // Right, D, Num 6
+    Down = 8,      // Down, S, Num 5, Num 2
+    Button1 = 10,  // Z, J, Space, Return, Num 7
+    Button2 = 11,  // X, K, Ctrl, Num 9
+    Button3 = 12,  // C, L, Shift
+    Button4 = 13,  // V, I, Alt
+    Button5 = 14,  // B, U
+    Button6 = 15,  // N, O
+    Focus = 63,             // 1 with the input focus, -1 without
+    ScreenshotModeKey = 64, // F2
+    FullScreenKey = 65,     // F11
+    ScreenshotKey = 66,     // F10, screenshots while held
+    WireframeKey = 67,      // F9
+    DebugKey = 68,          // F1
+    Confirm = 98,           // Return
+    Cancel = 99,            // Escape
+    Quit = 100,             // F4 or the window's close request
+    Count = 128,
+};
+}  // namespace InputSlot
+
+// Keyboard input codes: GLFW's key codes, 1 to 499.
+namespace Key {
+enum : int {
+    Space = 32,
+    A = 65, B = 66, C = 67, D = 68, I = 73, J = 74, K = 75, L = 76, N = 78, O = 79, P = 80, Q = 81,
+    S = 83, U = 85, V = 86, W = 87, X = 88, Z = 90,
+    Escape = 256,
+    Return = 257,
+    Backspace = 259,
+    Right = 262,
+    Left = 263,
+    Down = 264,
+    Up = 265,
+    F1 = 290, F2 = 291, F4 = 293, F9 = 298, F10 = 299, F11 = 300,
+    Num2 = 322, Num4 = 324, Num5 = 325, Num6 = 326, Num7 = 327, Num8 = 328, Num9 = 329,
+    NumEnter = 335,
+    LeftShift = 340, LeftControl = 341, LeftAlt = 342,
+    RightShift = 344, RightControl = 345, RightAlt = 346,
+};
+}  // namespace Key
+
+// Controller input codes: 500 + 100 x controller (0..3) + element, where an
+// element is button k (0..49) or 50 + axis k; 500 is button 0 of the first
+// controller, 752 axis 2 of the third.
+constexpr int kPadCodeBase = 500;
+constexpr int kPadCodeSpan = 100;
+constexpr int kPadAxis = 50;  // the element of axis 0
+constexpr int PadCode(int pad, int element) { return kPadCodeBase + kPadCodeSpan * pad + element; }

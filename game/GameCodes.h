@@ -1,0 +1,107 @@
+// Tiny Quellor's numbers by name, in one place: the image slots the loader
+// fills, the sound numbers, the entries of the settings block and the release
+// locks the screens keep. The values are what the asset files, the save files
+// and the key locks hold, and never change.
+#pragma once
+
+#include "VelkCodes.h"
+
+// Image slots, as the loader fills them.
+namespace Img {
+enum : int {
+    Gfx = 0,         // the game's 32 px sprite sheet: player, tiles, hazards, items, gems
+    Icons = 50,      // 64 px menu icons: pause button, arrows, path marks
+    Font = 51,       // the pixel font ("entplain")
+    Options = 52,    // 32 px option icons and the lives heart
+    Menu = 53,       // the title menu's backdrop
+    Logo = 54,       // the title logo
+    Particles = 55,  // 32 px sparks
+    PlatformBg = 56, // the platform backdrop, drawn once by MakePlatBG
+    VelkLogo = 60,   // the framework's logo for the loading mosaic
+};
+}  // namespace Img
+
+// Frames of the sprite sheet (Img::Gfx) that play draws.
+namespace GfxFrame {
+enum : int {
+    Walk = 0,        // walking frames 0 to 4
+    InTheAir = 5,
+    Hanging = 6,     // hanging frames: the walking frame + 6
+    Tile = 12,       // an open cell's background block
+    Hazard = 13,
+    Pickup = 15,
+    ExitDoor = 16,   // drawn over the exit
+    HurtFlash = 17,  // over the player while hurt
+    ItemBase = 17,   // item k (1-5 gems, 6 exit, 7 taken exit) is frame 17 + k
+    FirstGem = 18,   // the HUD's gem row: gems 1 to 5 are frames 18 to 22
+};
+}  // namespace GfxFrame
+
+// Frames of the menu icons (Img::Icons).
+namespace IconFrame {
+enum : int {
+    Play = 0,        // the pause button, and resume on the pause menu
+    Quit = 1,
+    GearOuter = 3,   // the options gear, turned one way ...
+    GearInner = 4,   // ... and its hub the other
+    Credits = 5,
+};
+}  // namespace IconFrame
+
+// Sound numbers (Data/558/audio/NN.wav).
+namespace Sfx {
+enum : int {
+    Pickup = 1,      // any item touched
+    Gem = 10,
+    Exit = 11,
+    GameOver = 12,
+    HurtFirst = 13,  // a hit plays one of 13 to 17
+    HurtLast = 17,
+    ExtraLife = 18,
+    Jingle = 95,     // start-up and the return to the menu
+    Confirm = 98,
+    Cursor = 99,     // the menu focus moved
+};
+}  // namespace Sfx
+
+// Entries of the Settings block: 0..99 live in "Settings.sav", 100..199 in
+// the save file.
+namespace Setting {
+enum : int {
+    SfxVolume = 0,       // 0..10
+    MusicVolume = 1,     // 0..10
+    InvertY = 10,        // invert the stick's Y
+    SwapFaceButtons = 13,// the title menu's face buttons swapped
+    Overscan = 20,       // 0..10
+    DebugLine = 22,
+    ReducedMotion = 23,
+    UserIdDate = 24,     // the user ID: date, time and a random part
+    UserIdTime = 25,
+    UserIdRandom = 26,
+    UserIdCheck = 27,    // its check value
+    Name = 50,           // 50..55: the player's name
+    GamesStarted = 100,
+    Path = 101,          // 1 Path A, 2 Path B, 3 Random
+    SaveIdDate = 124,    // the user ID the save file belongs to
+    SaveIdTime = 125,
+    SaveIdRandom = 126,
+    SaveIdCheck = 127,
+    Count = 200,
+};
+}  // namespace Setting
+
+// Release locks (KeyLock entries) the screens keep beyond the actions' own:
+// an input must be let go before it acts again.
+namespace Lock {
+enum : int {
+    UpDown = InputSlot::Up,        // the menus' vertical moves
+    Activate = 2,                  // the options' activation (-1 while dragging)
+    LeftRight = InputSlot::Right,  // horizontal moves and value changes
+    RepeatDelay = 6,               // updates before a held move repeats
+    Select = InputSlot::Button1,   // confirm on the menus
+    Back = InputSlot::Button2,
+    BackSelect = InputSlot::Button6,  // the options' and credits' close
+    Confirm = InputSlot::Confirm,  // Return
+    Cancel = InputSlot::Cancel,    // Escape
+};
+}  // namespace Lock
