@@ -164,8 +164,8 @@ def main():
             tools.call(domain + ".enable")
         # Every page is fetched afresh, as by a first-time visitor.
         tools.call("Network.setCacheDisabled", {"cacheDisabled": True})
-        for spec in sys.argv[2:]:
-            name, rest = spec.split("=", 1)
+        for target in sys.argv[2:]:
+            name, rest = target.split("=", 1)
             url, size = rest.rsplit("@", 1)
             width, height = (int(v) for v in size.split("x"))
             tools.call("Emulation.setDeviceMetricsOverride",
