@@ -588,6 +588,58 @@ TEST_F(PlayTest, HudGemRowShowsTheGemsTaken) {
     ASys.iFrames[0] = saved;
 }
 
+// The pause button in the top left corner works with the pointer in play:
+// a press on it pauses, one beside it does not. It shows faintly once the
+// pointer has been used in play and is invisible (but still there) before.
+TEST_F(PlayTest, ThePointersPauseButtonPausesPlay) {
+    const int savedFrames = ASys.iFrames[Img::Icons];
+    const int savedSquare = ASys.iFramesSquare[Img::Icons];
+    ASys.iFrames[Img::Icons] = 6;  // the icons are loaded: 64 px cells
+    ASys.iFramesSquare[Img::Icons] = 64;
+    struct Case {
+        float x, y;
+        int pointerPlay;
+        bool pauses;
+        double alpha;
+    } cases[] = {
+        {32, 32, 0, true, 0},        // the button's centre, never shown yet
+        {60, 60, 1, true, 0.4 * 255},  // near its corner, shown
+        {70, 32, 1, false, 0.4 * 255}, // beside it
+        {32, 70, 0, false, 0},       // below it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer at " << c.x << "," << c.y);
+        G.Paused = 0;
+        G.PauseSel = 0;
+        G.PointerPlay = c.pointerPlay;
+        for (auto& t : ASys.Touch)
+            for (float& v : t) v = 0;
+        ASys.Touch[0][1] = c.x;
+        ASys.Touch[0][2] = c.y;
+        ASys.Touch[0][5] = 1;  // the primary button held
+        ASys.DrawTo = 0;
+        G.Ingame();
+        EXPECT_EQ(G.Paused, c.pauses ? 1 : 0);
+        if (c.pauses) {
+            EXPECT_EQ(G.PauseSel, 1) << "the pause menu opens on Resume";
+        }
+        const double* button = nullptr;
+        for (int i = 0; i < ASys.DrawTo; i++) {
+            const double* r = &ASys.Draw[i * kRecord];
+            if (r[DrawSlot::Code] == DrawCmd::Image && r[DrawSlot::Image] == Img::Icons &&
+                r[DrawSlot::Frame] == IconFrame::Play)
+                button = r;
+        }
+        ASSERT_NE(button, nullptr);
+        EXPECT_NEAR(button[DrawSlot::TopA], c.alpha, 0.01);
+    }
+    for (auto& t : ASys.Touch)
+        for (float& v : t) v = 0;
+    G.Paused = 0;
+    ASys.iFrames[Img::Icons] = savedFrames;
+    ASys.iFramesSquare[Img::Icons] = savedSquare;
+}
+
 // Hazards fly along odd rows; a hit costs a life and gives 120 updates of
 // invulnerability.
 TEST_F(PlayTest, HitsCostALifeThenInvulnerability) {
