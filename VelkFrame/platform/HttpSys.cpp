@@ -32,6 +32,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -141,31 +142,62 @@ void ParseChunk(string& html, string& grabbed, int& state, const char* bytes, in
     }
 }
 
-// Runs fn(state) on a detached thread that holds its own share of state.
+// The threads exchanges and lookups run on. Nobody waits for one while the
+// game runs, but every thread that has finished is joined, the next time one
+// starts and when the program closes: a thread still on its way out when the
+// process ends trips up leak checkers, and one that is done has no reason to
+// outlive its work.
+struct Worker {
+    pthread_t thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+};
+std::mutex WorkersLock;
+std::vector<Worker> Workers;
+
+void JoinFinishedWorkers() {
+    std::lock_guard<std::mutex> g(WorkersLock);
+    for (size_t i = 0; i < Workers.size();) {
+        if (Workers[i].finished->load()) {
+            pthread_join(Workers[i].thread, nullptr);
+            Workers[i] = Workers.back();
+            Workers.pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
+// Runs fn(state) on a thread of its own that holds its own share of state.
 // False when no thread could be made.
 template <class T>
 bool StartDetached(void (*fn)(T&), std::shared_ptr<T> state) {
+    JoinFinishedWorkers();
     struct Start {
         void (*fn)(T&);
         std::shared_ptr<T> state;
+        std::shared_ptr<std::atomic<bool>> finished;
     };
-    auto* start = new Start{fn, std::move(state)};
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    auto* start = new Start{fn, std::move(state), finished};
     pthread_t thread;
     int rc = pthread_create(
-        &thread, &attr,
+        &thread, nullptr,
         [](void* arg) -> void* {
             Start* s = static_cast<Start*>(arg);
+            std::shared_ptr<std::atomic<bool>> done = s->finished;
             s->fn(*s->state);
             delete s;
+            done->store(true);  // the last thing the thread does
             return nullptr;
         },
         start);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) delete start;
-    return rc == 0;
+    if (rc != 0) {
+        delete start;
+        return false;
+    }
+    std::lock_guard<std::mutex> g(WorkersLock);
+    Workers.push_back({thread, finished});
+    return true;
 }
 
 // A name lookup on a thread of its own: getaddrinfo cannot be given a time
@@ -459,6 +491,26 @@ void VelkSys::URLDataAbandon() {
         if (URLJob->fd >= 0) shutdown(URLJob->fd, SHUT_RDWR);
     }
     URLJob.reset();
+}
+
+void VelkSys::URLWorkersEnd(int waitMs) {
+    // An abandoned exchange has had its socket shut down and ends at once;
+    // only a name lookup can be stuck (getaddrinfo cannot be interrupted).
+    // That one is left behind after the wait rather than holding up the quit.
+    long long until = NowMs() + waitMs;
+    for (;;) {
+        JoinFinishedWorkers();
+        {
+            std::lock_guard<std::mutex> g(WorkersLock);
+            if (Workers.empty()) return;
+            if (NowMs() >= until) {
+                for (const Worker& w : Workers) pthread_detach(w.thread);
+                Workers.clear();
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 string VelkSys::SystemUsername() { return "Enter Your Name"; }

@@ -253,6 +253,9 @@ public:
     int URLDataBusy();
     int URLDataFinished();
     void URLDataAbandon();
+    // At close: joins every exchange and lookup thread that ends within
+    // waitMs (an abandoned exchange ends at once) and leaves the rest.
+    void URLWorkersEnd(int waitMs);
     std::shared_ptr<HttpJob> URLJob;
     string SystemUsername();
     string ScoreServerSys();

@@ -146,8 +146,10 @@ void VelkSys::FlipFull() {
 void VelkSys::HiResRender() { glfwMakeContextCurrent(window); }
 
 void VelkSys::Close() {
-    // Quitting never waits for the network.
+    // Quitting never waits for the network: the exchange in flight is dropped
+    // and its threads get a quarter of a second to finish and be joined.
     URLDataAbandon();
+    URLWorkersEnd(250);
     AudioClose();
     Debuglog("Closing OpenGL Window");
     if (window) glfwDestroyWindow(window);
