@@ -194,8 +194,15 @@ echo "ok: exit 0, both banners, Settings.sav 4496 bytes, save 90788 bytes, one g
 
 # ---------------------------------------------------------------- run 2 ----
 # No sound device: an unknown driver name leaves OpenAL none to open.
+# In the sanitizer build, LeakSanitizer's own tracer crashes at exit in runs
+# without a sound device, now and then ("Tracer caught signal 11" while it
+# reads a stale dynamic-TLS entry of the main thread; 2 runs in 3 here, with no
+# code of ours on the stack). These two runs therefore keep every other
+# sanitizer check but leave the leak check to the run above and to the rest
+# of the suite. In the release build the variable means nothing.
+NO_LEAK_CHECK="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fresh_copy silent
-start silent ALSOFT_DRIVERS=none-such
+start silent ALSOFT_DRIVERS=none-such "$NO_LEAK_CHECK"
 wait_loaded
 grep -q "Audio Device Error" "$WORK/silent.out" || fail "silent: no 'Audio Device Error' line"
 hold Return
@@ -217,7 +224,7 @@ echo "ok: without a sound device the game plays silently and quits cleanly"
 # No data folder: every picture is reported by name, the game still runs
 # its menu (nothing to see) and quits cleanly.
 fresh_copy nodata nodata
-start nodata ALSOFT_DRIVERS=none-such
+start nodata ALSOFT_DRIVERS=none-such "$NO_LEAK_CHECK"
 for _ in $(seq 1 100); do
     grep -q "Cannot use .*Data/558/gfx.png" "$WORK/nodata.out" && break
     sleep 0.05
