@@ -7,7 +7,6 @@
 # Screenshots are kept in $SHOTS when it is set.
 set -u
 BUILD=${1:?usage: name_entry.sh BUILD_DIR}
-BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
@@ -19,12 +18,8 @@ start_x
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own: the settings file is this run's.
-cp "$BIN" "$WORK/tiny-quellor"
-ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
-"$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
-PID=$!
 source "$(dirname "$0")/lib/window.bash"
-wait_window
+start_game_copy
 
 key() { xdotool keydown --window "$WID" "$1"; sleep 0.12; xdotool keyup --window "$WID" "$1"; sleep 0.15; }
 setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }

@@ -5,7 +5,6 @@
 # Screenshots are kept in $SHOTS when it is set.
 set -u
 BUILD=${1:?usage: play_path_a.sh BUILD_DIR}
-BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
@@ -19,12 +18,8 @@ start_x
 
 # A home of its own: the game keeps its settings and scores beside the
 # program, and a path choice saved by another run must not change this one.
-cp "$BIN" "$WORK/tiny-quellor"
-ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
-"$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
-PID=$!
 source "$(dirname "$0")/lib/window.bash"
-wait_window
+start_game_copy
 
 hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --window "$WID" "$1"; }
 

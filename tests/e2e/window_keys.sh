@@ -6,7 +6,6 @@
 # "Fullscreen [F11]" row does what F11 does. Screenshots in $SHOTS if set.
 set -u
 BUILD=${1:?usage: window_keys.sh BUILD_DIR}
-BIN="$BUILD/tiny-quellor"
 WORK=$(mktemp -d)
 SHOTS=${SHOTS:-$WORK}
 PID=
@@ -17,12 +16,8 @@ source "$(dirname "$0")/lib/xserver.bash"
 start_x 1280x1024x24
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
-cp "$BIN" "$WORK/tiny-quellor"
-ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
-"$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
-PID=$!
 source "$(dirname "$0")/lib/window.bash"
-wait_window
+start_game_copy
 wait_loaded "$WORK/game.out"
 
 # Held about 150 ms: some ten polls, so a key that acted on every poll

@@ -2,6 +2,17 @@
 # the game's window and looking at it. The sourcing script defines fail()
 # and sets SHOTS (where pictures go) and PID (the game's process).
 
+# Starts a copy of $BUILD's game in $WORK, a home of its own (the settings
+# and scores of this run only) with a link to the build's data, its output in
+# $WORK/game.out; sets PID and waits for the window (WID).
+start_game_copy() {
+    cp "$BUILD/tiny-quellor" "$WORK/tiny-quellor"
+    ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
+    "$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
+    PID=$!
+    wait_window
+}
+
 # Sets WID to the game's 800 x 600 window (the small first window of the
 # start-up is passed over), or fails after 10 s.
 wait_window() {
