@@ -125,8 +125,8 @@ void MyGame::Credits() {
     bool anyHeld = PlayKey(InputSlot::Confirm) || PlayKey(InputSlot::Cancel), anyDown = anyHeld;
     bool allUp = !anyHeld;
     for (int a : kCloseActions) {
-        if (Joy(a) >= 0.3f) allUp = false;
-        if (Joy(a) > 0.5f) anyDown = true;
+        if (Joy(a) >= kReleased) allUp = false;
+        if (Joy(a) > kPressed) anyDown = true;
     }
     if (allUp) KeyLock[Lock::BackSelect] = 0;
     bool close = anyDown && KeyLock[Lock::BackSelect] == 0;
@@ -136,14 +136,14 @@ void MyGame::Credits() {
     }
     if (close) {
         // The roll position stays: the list resumes where it was left.
-        Overlay = 0;
+        Overlay = Screen::None;
         LockKeys();
         PlaySFX(Sfx::Confirm);
     }
 
     // Roll; a direction held rolls three times as fast.
     CreditScroll -= 0.75f;
-    if (Joy(Action::Up) > 0.5f || Joy(Action::Right) > 0.5f || Joy(Action::Down) > 0.5f || Joy(Action::Left) > 0.5f) CreditScroll -= 1.5f;
+    if (Joy(Action::Up) > kPressed || Joy(Action::Right) > kPressed || Joy(Action::Down) > kPressed || Joy(Action::Left) > kPressed) CreditScroll -= 1.5f;
     if (CreditScroll < -(8 + CreditCount) * kLineStep) CreditScroll = 0;
 
     // The line pattern.

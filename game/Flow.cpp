@@ -3,23 +3,34 @@
 
 #include "MyGame.h"
 
+namespace {
+
+const float kBannerUpdates = 120;  // frames the end banner shows before the menu comes back
+const int kPauseIdleUpdates = 360; // idle updates before the pause buttons sink away
+const int kPauseRowAbove = 128;    // the pause buttons' centres above the bottom edge
+const int kPauseRise = 64;         // pixels an update the buttons come back
+const int kPauseSink = 4;          // pixels an update they sink when idle
+const int kPauseSinkMax = 480;     // how far they sink at most
+
+}  // namespace
+
 void MyGame::LoopTarget() {
-    if (Overlay == 0) {
+    if (Overlay == Screen::None) {
         switch (GameMode) {
-            case 0:
+            case Mode::Menu:
                 DoMenu();
                 break;
-            case 1:
+            case Mode::ToMenu:
                 LoadMenu();
                 break;
-            case 10:
+            case Mode::Play:
                 if (Paused == 0) {
                     DoGame();
                     Ingame();
                 }
                 if (Paused == 1) PauseMenu();  // also when Ingame just paused
                 break;
-            case 11:
+            case Mode::NewGame:
                 LoadGame();
                 break;
             default:
@@ -27,10 +38,10 @@ void MyGame::LoopTarget() {
         }
     }
     switch (Overlay) {
-        case 1: Options(); break;
-        case 2: Credits(); break;
-        case 3: RedefineKeys(); break;
-        case 4: EnterYourName(); break;
+        case Screen::Options: Options(); break;
+        case Screen::Credits: Credits(); break;
+        case Screen::Redefine: RedefineKeys(); break;
+        case Screen::NameEntry: EnterYourName(); break;
         default: break;
     }
 
@@ -44,8 +55,8 @@ void MyGame::LoadMenu() {
     Save();
     StopMusic();
     PlaySFX(Sfx::Jingle, 1.0f);
-    EndState = 0;
-    GameMode = 0;
+    EndState = Ending::None;
+    GameMode = Mode::Menu;
 }
 
 void MyGame::PauseMenu() {
@@ -53,78 +64,78 @@ void MyGame::PauseMenu() {
     SetCLSRot(static_cast<float>(Mills() / 32), 0, 40);
     Text(100, 100, "Paused!", 0);
 
-    // After 360 idle updates the buttons sink slowly out of sight; a
-    // pointer press or a key selection brings them straight back.
-    const float y = static_cast<float>(static_cast<int>(PauseSlide + vscrHigh - 128));
+    // After kPauseIdleUpdates idle updates the buttons sink slowly out of
+    // sight; a pointer press or a key selection brings them straight back.
+    const float y = static_cast<float>(static_cast<int>(PauseSlide + vscrHigh - kPauseRowAbove));
     PauseIdle -= 1;
-    if (PauseIdle >= -359) PauseSlide -= 64;
-    else PauseSlide += 4;
+    if (PauseIdle > -kPauseIdleUpdates) PauseSlide -= kPauseRise;
+    else PauseSlide += kPauseSink;
     if (PauseSlide < 0) PauseSlide = 0;
-    if (PauseSlide > 480) PauseSlide = 480;
+    if (PauseSlide > kPauseSinkMax) PauseSlide = kPauseSinkMax;
     if (LastMouseDown) PauseIdle = 0;
 
     const float b1 = Joy(Action::Button1), b2 = Joy(Action::Button2), back = Joy(Action::BackSelect), start = Joy(Action::Start);
-    if (b1 < 0.3f && b2 < 0.3f && back < 0.3f && start < 0.3f) KeyLock[Action::Button1] = 0;
-    const bool pressed = b1 > 0.5f || b2 > 0.5f || back > 0.5f || start > 0.5f;
+    if (b1 < kReleased && b2 < kReleased && back < kReleased && start < kReleased) KeyLock[Lock::Select] = 0;
+    const bool pressed = b1 > kPressed || b2 > kPressed || back > kPressed || start > kPressed;
 
     MenuSpin = (MenuSpin + 1) % 360;
-    for (int sel = 0; sel <= 2; sel++) {
-        const float x = sel == 1 ? vscrWide / 2 : sel == 0 ? vscrWide / 4 : 0.75f * vscrWide;
+    for (int sel = PauseItem::Quit; sel <= PauseItem::Options; sel++) {
+        const float x = sel == PauseItem::Resume ? vscrWide / 2 : sel == PauseItem::Quit ? vscrWide / 4 : 0.75f * vscrWide;
         ResetDraw();
         SetSize(PauseSel == sel ? 1.5f : 1.0f);
         int clicked = 0;
-        if (sel == 2) {
+        if (sel == PauseItem::Options) {
             SetRot(static_cast<float>(-MenuSpin));
             clicked = Button(Img::Icons, x, y, IconFrame::GearOuter);
             SetRot(static_cast<float>(MenuSpin));
             DrawImg(Img::Icons, x, y, IconFrame::GearInner);
         } else {
-            clicked = Button(Img::Icons, x, y, sel == 1 ? IconFrame::Play : IconFrame::Quit);
+            clicked = Button(Img::Icons, x, y, sel == PauseItem::Resume ? IconFrame::Play : IconFrame::Quit);
         }
-        const bool confirmed = PauseSel == sel && pressed && KeyLock[Action::Button1] == 0;
+        const bool confirmed = PauseSel == sel && pressed && KeyLock[Lock::Select] == 0;
         if (confirmed) PauseIdle = 0;
         if (!clicked && !confirmed) continue;
         PlaySFX(Sfx::Confirm, 1.0f);
         LockKeys();
-        if (sel == 1) {
+        if (sel == PauseItem::Resume) {
             Paused = 0;
-        } else if (sel == 0) {
+        } else if (sel == PauseItem::Quit) {
             Paused = 0;
-            EndGame(-1);
+            EndGame(Ending::Quit);
         } else {
-            Overlay = 1;
+            Overlay = Screen::Options;
             NameAtOptionsOpen = ShowName();
         }
     }
 
     const float right = Joy(Action::Right), left = Joy(Action::Left);
-    if (right > 0.5f && KeyLock[Action::Right] == 0) {
+    if (right > kPressed && KeyLock[Action::Right] == 0) {
         KeyLock[Action::Right] = 1;
         PauseSel += 1;
         PlaySFX(Sfx::Cursor);
         PauseIdle = 0;
     }
-    if (left > 0.5f && KeyLock[Action::Right] == 0) {
+    if (left > kPressed && KeyLock[Action::Right] == 0) {
         KeyLock[Action::Right] = 1;
         PauseSel -= 1;
         PlaySFX(Sfx::Cursor);
         PauseIdle = 0;
     }
-    if (PauseSel < 0) PauseSel = 2;
-    if (PauseSel > 2) PauseSel = 0;
-    if (right < 0.3f && left < 0.3f) KeyLock[Action::Right] = 0;
+    if (PauseSel < PauseItem::Quit) PauseSel = PauseItem::Options;
+    if (PauseSel > PauseItem::Options) PauseSel = PauseItem::Quit;
+    if (right < kReleased && left < kReleased) KeyLock[Action::Right] = 0;
 }
 
 void MyGame::EndBanner() {
-    if (EndState != 0) {
+    if (EndState != Ending::None) {
         EndTime += FrameScale;
-        if (EndTime > 120) GameMode = 1;
+        if (EndTime > kBannerUpdates) GameMode = Mode::ToMenu;
     } else if (EndTime > 0) {
         EndTime -= 3 * FrameScale;  // the banner runs out three times as fast
         if (EndTime < 0) EndTime = 0;
     }
     if (EndTime <= 0) return;
-    // Motion Reduction (settings entry 23) makes the banner a still picture.
+    // Reduced motion makes the banner a still picture.
     DrawEndBanner(Settings[Setting::ReducedMotion] == 1);
 }
 
@@ -138,11 +149,11 @@ void MyGame::DrawEndBanner(bool still) {
         alpha = 0.4f;
     }
     LockKeys();
-    KeyLock[Lock::LeftRight] = 50;  // any non-zero value locks: no input acts meanwhile
+    KeyLock[Action::Right] = 50;  // any non-zero value locks: no input acts meanwhile
 
-    const char* first = EndKind == -1 ? "Quit" : "Game";
-    const char* second = EndKind == -1 ? "Game" : "Over";
-    const bool runningOut = EndState == 0;
+    const char* first = EndKind == Ending::Quit ? "Quit" : "Game";
+    const char* second = EndKind == Ending::Quit ? "Game" : "Over";
+    const bool runningOut = EndState == Ending::None;
     const float turn = runningOut ? 360 - r : r;
     const float cx = vscrWide / 2, cy = vscrHigh / 2;
     ResetDraw();

@@ -1,10 +1,93 @@
-// Tiny Quellor's numbers by name, in one place: the image slots the loader
-// fills, the sound numbers, the entries of the settings block and the release
-// locks the screens keep. The values are what the asset files, the save files
+// Tiny Quellor's numbers by name, in one place: the game's modes and
+// screens, the cave map's layout, the image slots the loader fills, the sound
+// numbers, the entries of the settings block, the release locks the screens
+// keep and the levels at which an action counts as pressed. The values are what the asset files, the save files
 // and the key locks hold, and never change.
 #pragma once
 
 #include "VelkCodes.h"
+
+// What the loop runs in an update (GameMode).
+namespace Mode {
+enum : int {
+    Menu = 0,     // the title menu
+    ToMenu = 1,   // one update back to the menu: boards, save, jingle
+    Play = 10,    // a level in play, or the pause menu over it
+    NewGame = 11, // one update starting a game: lives, score, first level
+};
+}  // namespace Mode
+
+// The screen open over the mode (Overlay); while one is open the mode does
+// not run.
+namespace Screen {
+enum : int {
+    None = 0,
+    Options = 1,
+    Credits = 2,
+    Redefine = 3,   // redefining the keys and controller buttons
+    NameEntry = 4,
+};
+}  // namespace Screen
+
+// The title menu's two pages (MenuState).
+namespace MenuPage {
+enum : int {
+    Buttons = 0,  // the row of round buttons
+    Paths = 1,    // the list of paths beside the scoreboard
+};
+}  // namespace MenuPage
+
+// The pause menu's buttons, left to right (PauseSel).
+namespace PauseItem {
+enum : int {
+    Quit = 0,
+    Resume = 1,
+    Options = 2,
+};
+}  // namespace PauseItem
+
+// How a game ended (EndGame's kind, EndState and EndKind).
+namespace Ending {
+enum : int {
+    Quit = -1,     // quit from the pause menu
+    None = 0,      // still running
+    GameOver = 1,  // the last life lost
+};
+}  // namespace Ending
+
+// An action's value runs from 0 (let go) to 1 (fully pressed). A press needs
+// more than a release gives back, so a stick resting near the edge of a
+// threshold does not chatter between the two.
+constexpr float kPressed = 0.5f;   // above this an action is pressed
+constexpr float kReleased = 0.3f;  // below this it is let go (and its lock freed)
+constexpr float kAtRest = 0.25f;   // below this on every direction: the menus' repeat starts over
+
+// The cave: kMapSize x kMapSize cells of Cell::Count floats (Map[y][x]).
+constexpr int kMapSize = 250;
+namespace Cell {
+enum : int {
+    Tile = 0,          // 0 open, anything else rock
+    Item = 1,          // an ItemKind, 0 for none
+    Pickup = 2,        // 1 a pickup lies here
+    FloodDist = 5,     // steps from the start along open cells (0 not reached)
+    // Held in cell 0 of each odd row only: its hazards' shared position.
+    HazardOffset = 8,  // pixels into the 50-cell span
+    HazardSpeed = 9,   // pixels per update, negative flying left
+    Count = 10,
+};
+}  // namespace Cell
+
+constexpr int kGems = 5;  // gems in every level
+
+// What lies in a cell's Cell::Item.
+namespace ItemKind {
+enum : int {
+    FirstGem = 1,  // gems 1 to 5
+    LastGem = 5,
+    Exit = 6,
+    OpenExit = 7,  // the exit once taken: drawn, never taken again
+};
+}  // namespace ItemKind
 
 // Image slots, as the loader fills them.
 namespace Img {
@@ -21,10 +104,12 @@ enum : int {
 };
 }  // namespace Img
 
+constexpr int kWalkFrames = 5;
+
 // Frames of the sprite sheet (Img::Gfx) that play draws.
 namespace GfxFrame {
 enum : int {
-    Walk = 0,        // walking frames 0 to 4
+    Walk = 0,        // walking frames 0 to kWalkFrames - 1
     InTheAir = 5,
     Hanging = 6,     // hanging frames: the walking frame + 6
     Tile = 12,       // an open cell's background block
@@ -47,6 +132,22 @@ enum : int {
     Credits = 5,
 };
 }  // namespace IconFrame
+
+// Frames of the option icons (Img::Options).
+namespace OptionIcon {
+enum : int {
+    Back = 0,
+    SfxVolume = 1,
+    MusicVolume = 2,
+    Screen = 3,      // full screen and overscan
+    Debug = 6,
+    Controller = 7,
+    InvertY = 8,
+    Life = 9,        // the heart of the HUD's lives row
+    Name = 10,
+    Motion = 11,
+};
+}  // namespace OptionIcon
 
 // Sound numbers (Data/558/audio/NN.wav).
 namespace Sfx {

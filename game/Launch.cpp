@@ -12,32 +12,41 @@ MyGame ThisGame;
 namespace {
 // Degree sine with 0 pointing up, as everywhere in the framework.
 float DegSin(float deg) { return static_cast<float>(std::sin(deg * 0.0174532925)); }
+
+const int kPaceMs = 16;            // an update and a render are due this often
+const int kIdlePaceMs = 150;       // the pace without the input focus
+const int kClockJumpMs = 10000;    // a due time this far ahead means the clock went back
+// FrameScale is the time since the last update in 60 Hz frames, held
+// between these bounds so a stall cannot fling the player.
+const double kFrameMs = 1000.0 / 60;  // 16.666666666666668
+const float kFrameScaleMinMs = 5;
+const float kFrameScaleMaxMs = 128;
 }  // namespace
 
 void Heartbeat() { ThisGame.KeepAlive(); }
 
 void MyGame::Launch(const char* path) {
     SetHome(path);
-    Begin(558, "Tiny Quellor");
+    Begin(kQuellorGameNum, "Tiny Quellor");
     GameVersion = 1;
     ScoreboardCount = 3;
     SetKeyword(kQuellorKeyword);
     Smooth(0);
     // Defaults first; the saved settings, where there are any, replace them.
     std::memset(Settings, 0, sizeof Settings);
-    Settings[Setting::SfxVolume] = 7;    // effects volume
-    Settings[Setting::MusicVolume] = 7;    // music volume
-    Settings[Setting::InvertY] = 0;   // stick Y not inverted
-    Settings[Setting::Path] = 2;  // "Path B"
+    Settings[Setting::SfxVolume] = 7;    // of 10
+    Settings[Setting::MusicVolume] = 7;  // of 10
+    Settings[Setting::InvertY] = 0;      // stick Y not inverted
+    Settings[Setting::Path] = 2;         // "Path B"
     KeyDefaults();
     Load();
     AddDefaultCredits();
     DebugMode = Settings[Setting::DebugLine];
     LoadTo = 1;
-    GameMode = 0;
+    GameMode = Mode::Menu;
     Path = 0;
-    MenuState = 0;
-    Overlay = 0;
+    MenuState = MenuPage::Buttons;
+    Overlay = Screen::None;
     MenuZoom = 1.0f;
     FlushGame();
     NextUpdate = 0;
@@ -76,19 +85,19 @@ void MyGame::KeepAlive() {
     OverscanAmount = Settings[Setting::Overscan] / 50.0f;
     if (Active == 1) {
         if (Mills() >= NextUpdate) {
-            NextUpdate = Mills() + 16;
+            NextUpdate = Mills() + kPaceMs;
             Update();
         }
-        if (Mills() < NextUpdate - 10000) {  // the clock went back by more than 10 s
-            NextUpdate = Mills() + 16;
+        if (Mills() < NextUpdate - kClockJumpMs) {  // the clock went back
+            NextUpdate = Mills() + kPaceMs;
             Update();
         }
         if (Mills() >= NextRender) {
-            NextRender = Mills() + 16;
+            NextRender = Mills() + kPaceMs;
             Render();
         }
-        if (Mills() < NextRender - 10000) {
-            NextRender = Mills() + 16;
+        if (Mills() < NextRender - kClockJumpMs) {
+            NextRender = Mills() + kPaceMs;
             Render();
         }
         // Music keeps streaming unless the game is paused.
@@ -96,32 +105,32 @@ void MyGame::KeepAlive() {
         // Nothing is due before the earlier of the two: sleep until then
         // instead of spinning a core. The schedule itself is untouched; a
         // clock that went back is re-armed by the next pass, so one sleep
-        // never exceeds the 16 ms pace.
+        // never exceeds the pace.
         int now = Mills();
         int wait = (NextUpdate < NextRender ? NextUpdate : NextRender) - now;
-        if (wait > 16) wait = 16;
+        if (wait > kPaceMs) wait = kPaceMs;
         if (wait > 0) Rest(wait);
         return;
     }
-    // Without the focus: poll and redraw every 150 ms, sleeping in between.
+    // Without the focus: poll and redraw every kIdlePaceMs, sleeping in between.
     // The poll is what notices the focus coming back.
     if (Mills() > NextUpdate) {
-        NextUpdate += 150;
+        NextUpdate += kIdlePaceMs;
         PollInput(Settings[Setting::InvertY]);
     }
-    if (Mills() < NextUpdate - 10000) {
-        NextUpdate = Mills() + 150;
+    if (Mills() < NextUpdate - kClockJumpMs) {
+        NextUpdate = Mills() + kIdlePaceMs;
         PollInput(Settings[Setting::InvertY]);
     }
     if (Mills() > NextRender) {
-        NextRender += 150;
+        NextRender += kIdlePaceMs;
         Render();
     }
-    if (Mills() < NextRender - 10000) {
-        NextRender = Mills() + 150;
+    if (Mills() < NextRender - kClockJumpMs) {
+        NextRender = Mills() + kIdlePaceMs;
         Render();
     }
-    Rest(150);
+    Rest(kIdlePaceMs);
 }
 
 void MyGame::Update() {
@@ -133,9 +142,9 @@ void MyGame::Update() {
     PrevUpdateTick = UpdateTick;
     UpdateTick = Mills();
     float e = static_cast<float>(UpdateTick - PrevUpdateTick);
-    if (e < 5) e = 5;
-    if (e > 128) e = 128;
-    FrameScale = static_cast<float>(e / 16.666666666666668);
+    if (e < kFrameScaleMinMs) e = kFrameScaleMinMs;
+    if (e > kFrameScaleMaxMs) e = kFrameScaleMaxMs;
+    FrameScale = static_cast<float>(e / kFrameMs);
     // A score reply that has arrived is applied before anything of this
     // update reads the online table.
     PumpOnlineScores();
@@ -150,10 +159,10 @@ void MyGame::Update() {
 
 const char* MyGame::ModeName(int mode) {
     switch (mode) {
-        case 0: return "0";
-        case 1: return "1";
-        case 10: return "10";
-        case 11: return "11";
+        case Mode::Menu: return "0";
+        case Mode::ToMenu: return "1";
+        case Mode::Play: return "10";
+        case Mode::NewGame: return "11";
         default: return "other";
     }
 }

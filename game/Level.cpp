@@ -480,7 +480,7 @@ void MyGame::LoadGame() {
     Lives = 3;
     PlayMusic("decision.ogg");
     GetLev();
-    GameMode = 10;
+    GameMode = Mode::Play;
 }
 
 void MyGame::GetLev() {

@@ -15,16 +15,47 @@ constexpr int kQuit = -1;
 constexpr int kStart = 0;
 constexpr int kOptions = 1;
 
+// The title row: the buttons' centres this far above the bottom edge;
+// round buttons of radius 32 (48 focused), the start button 64 (80).
+constexpr float kRowAbove = 96;
+constexpr float kButtonR = 32, kButtonFocusR = 48, kStartR = 64, kStartFocusR = 80;
+constexpr float kPointerReach = 16;  // a pointer this far outside a button still meets it
+constexpr float kEdgeButtonX = 52;   // credits and options from their screen edges
+constexpr float kQuitX = 160;        // quit left of the middle (but never nearer the edge than 128)
+constexpr float kQuitMinX = 128;
+constexpr int kPointers = 10;        // pointers (touches) tracked, 1 to 10
+
+// The logo: 1024 x 512, fitted into the width less 32 or into the height
+// above the button row (196 px), and 16 px from the top.
+constexpr float kLogoW = 1024, kLogoH = 512, kLogoMargin = 16, kLogoSideRoom = 32, kLogoBottomRoom = 196;
+
+// The path list: rows of 256 x 32 bars centred at x 228, the chosen one at
+// the list's baseline, 128 px above the bottom edge; on a tall screen
+// (portrait) larger and higher, 180 px above.
+constexpr float kListX = 228, kBarW = 256, kBarH = 32;
+constexpr float kRowSpacing = 46, kTallRowSpacing = 58;
+constexpr float kBaseAbove = 128, kTallBaseAbove = 180, kTallLift = 64;
+constexpr float kArrowX = 116;                   // the triangle before each bar
+constexpr float kTextX = 100, kChosenTextX = 132;
+// Rows fade out from 1.2 spacings away from the baseline and are gone at 2.4.
+constexpr float kFadeFrom = 1.2f, kGoneAt = 2.4f;
+constexpr float kNoteAbove = 2.8f;               // the chosen path's note, in spacings above the baseline
+// Hues of the three paths' rows; rows beyond them step on by 50.
+constexpr float kPathHue[3] = {220, 120, 0};
+// A held direction repeats after 24, 18, 12, 6 updates, then every 3.
+constexpr int kRepeatFirst = 24, kRepeatStep = 6, kRepeatFastest = 3;
+constexpr float kBackButton = 32;                // the back icon's centre from the top left, 64 x 64
+
 }  // namespace
 
 void MyGame::DoMenu() {
     Menu_Background();
     float extra = Settings[Setting::ReducedMotion] == 1 ? 5.0f : 0.0f;  // reduced motion: no zoom animation
-    if (MenuState == 0) {
+    if (MenuState == MenuPage::Buttons) {
         MenuZoom -= 0.1f + extra;
         Menu_Start();
         ResetScoreboardDisplay();
-    } else if (MenuState == 1) {
+    } else if (MenuState == MenuPage::Paths) {
         MenuZoom += 0.1f + extra;
         Menu_Default("Path A|Path B|Random", "For learning the ropes|Just right|When you feel like a challenge");
         DisplayScoreboard();
@@ -40,20 +71,19 @@ void MyGame::Menu_Background() {
     DrawImg(Img::Menu, vscrWide / 2, vscrHigh / 2, 0);
     ResetDraw();
     MenuZoom = std::min(2.0f, std::max(1.0f, MenuZoom));
-    // The 1024-pixel logo fits the width, or the height above the buttons.
-    float k = (vscrWide - 32) / 1024;
-    if (k * 512 > vscrHigh - 196) k = (vscrHigh - 196) / 512;
+    float k = (vscrWide - kLogoSideRoom) / kLogoW;
+    if (k * kLogoH > vscrHigh - kLogoBottomRoom) k = (vscrHigh - kLogoBottomRoom) / kLogoH;
     k = k / MenuZoom;
     SetSize(k);
     SetRot(0);
-    DrawImg(Img::Logo, vscrWide / 2, k * 256 + 16, 0);
+    DrawImg(Img::Logo, vscrWide / 2, k * (kLogoH / 2) + kLogoMargin, 0);
 }
 
 void MyGame::Menu_Start() {
-    float y = vscrHigh - 96;
+    float y = vscrHigh - kRowAbove;
     int swapped = Settings[Setting::SwapFaceButtons] == 1;
-    bool select = swapped ? Joy(Action::Button2) > 0.5f : (Joy(Action::Start) > 0.5f || Joy(Action::Button1) > 0.5f);
-    bool back = swapped ? (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) : Joy(Action::Button2) > 0.5f;
+    bool select = swapped ? Joy(Action::Button2) > kPressed : (Joy(Action::Start) > kPressed || Joy(Action::Button1) > kPressed);
+    bool back = swapped ? (Joy(Action::Button1) > kPressed || Joy(Action::Start) > kPressed) : Joy(Action::Button2) > kPressed;
 
     if (!PlayKey(InputSlot::Cancel)) KeyLock[Lock::Cancel] = 0;
     else if (KeyLock[Lock::Cancel] == 0) GameBreak = 1;
@@ -65,14 +95,14 @@ void MyGame::Menu_Start() {
     };
     const Item items[] = {
         {kStart, vscrWide / 2},
-        {kQuit, std::max(vscrWide / 2 - 160, 128.0f)},
-        {kOptions, vscrWide - 52},
-        {kCredits, 52},
+        {kQuit, std::max(vscrWide / 2 - kQuitX, kQuitMinX)},
+        {kOptions, vscrWide - kEdgeButtonX},
+        {kCredits, kEdgeButtonX},
     };
     for (const Item& it : items) {
         bool focused = MenuSel == it.sel;
         float a = focused ? 0.75f : 0.5f;
-        float R = it.sel == kStart ? (focused ? 80.0f : 64.0f) : (focused ? 48.0f : 32.0f);
+        float R = it.sel == kStart ? (focused ? kStartFocusR : kStartR) : (focused ? kButtonFocusR : kButtonR);
         ResetDraw();
         const char* label = nullptr;
         if (it.sel == kStart) {
@@ -85,18 +115,18 @@ void MyGame::Menu_Start() {
             Tri_Fix(it.x, y, 0.425f * R, 0.425f * R, 0.5f);
             label = "Start";
         } else if (it.sel == kQuit) {
-            SetSize(R / 32);
+            SetSize(R / kButtonR);
             DrawImg(Img::Icons, it.x, y, IconFrame::Quit);
         } else if (it.sel == kOptions) {
             if (focused) MenuSpin = (MenuSpin + 1) % 360;
-            SetSize(R / 32);
+            SetSize(R / kButtonR);
             SetRot(-MenuSpin);
             DrawImg(Img::Icons, it.x, y, IconFrame::GearOuter);
             SetRot(MenuSpin);
             DrawImg(Img::Icons, it.x, y, IconFrame::GearInner);
             label = "Options";
         } else {
-            SetSize(R / 32);
+            SetSize(R / kButtonR);
             DrawImg(Img::Icons, it.x, y, IconFrame::Credits);
             label = "Credits";
         }
@@ -105,7 +135,7 @@ void MyGame::Menu_Start() {
             SetSize(0.25f + a);
             Text(it.x, y + R, label, 1);
         }
-        int t = MouseIn_Radius(it.x, y, R + 16);
+        int t = MouseIn_Radius(it.x, y, R + kPointerReach);
         if (t > 0 && MouseDown(t - 1) && KeyLockB[t] == 0) {
             if (focused) {
                 activate = it.sel;
@@ -117,12 +147,12 @@ void MyGame::Menu_Start() {
         }
     }
 
-    if (Joy(Action::Left) > 0.5f && KeyLock[Lock::LeftRight] == 0) {
+    if (Joy(Action::Left) > kPressed && KeyLock[Lock::LeftRight] == 0) {
         LockKeys();
         MenuSel -= 1;
         PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(Action::Right) > 0.5f && KeyLock[Lock::LeftRight] == 0) {
+    if (Joy(Action::Right) > kPressed && KeyLock[Lock::LeftRight] == 0) {
         LockKeys();
         MenuSel += 1;
         PlaySFX(Sfx::Cursor, 1.0f);
@@ -135,7 +165,7 @@ void MyGame::Menu_Start() {
 
     switch (activate) {
         case kStart:
-            MenuState = 1;
+            MenuState = MenuPage::Paths;
             LockKeys();
             PlaySFX(Sfx::Confirm, 1.0f);
             break;
@@ -143,7 +173,7 @@ void MyGame::Menu_Start() {
             GameBreak = 1;
             break;
         case kOptions:
-            Overlay = 1;
+            Overlay = Screen::Options;
             NameAtOptionsOpen = ShowName();
             OptScroll = 0;
             OptCursor = 0;
@@ -152,7 +182,7 @@ void MyGame::Menu_Start() {
             PlaySFX(Sfx::Confirm);
             break;
         case kCredits:
-            Overlay = 2;
+            Overlay = Screen::Credits;
             LockKeys();
             PlaySFX(Sfx::Confirm);
             break;
@@ -162,18 +192,18 @@ void MyGame::Menu_Start() {
 
     if (!select) KeyLock[Lock::Select] = 0;
     if (!back) KeyLock[Lock::Back] = 0;
-    if (Joy(Action::Left) < 0.3f && Joy(Action::Right) < 0.3f) KeyLock[Lock::LeftRight] = 0;
-    for (int t = 1; t <= 10; ++t)
+    if (Joy(Action::Left) < kReleased && Joy(Action::Right) < kReleased) KeyLock[Lock::LeftRight] = 0;
+    for (int t = 1; t <= kPointers; ++t)
         if (!MouseDown(t - 1)) KeyLockB[t] = 0;
 }
 
 void MyGame::MenuStartGame(int choice) {
     PlaySFX(Sfx::Confirm);
-    GameMode = 11;
+    GameMode = Mode::NewGame;
     Path = choice;
     PointerPlay = 1;
     // Started from keys or a controller: the pointer is moved out of the way.
-    if (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) {
+    if (Joy(Action::Button1) > kPressed || Joy(Action::Start) > kPressed) {
         PointerPlay = 0;
         BumpCursor();
     }
@@ -184,16 +214,16 @@ void MyGame::Menu_Default(string items, string notes) {
     int& c = Settings[Setting::Path];
     if (c < 1 || c > n) c = 1;
     int swapped = Settings[Setting::SwapFaceButtons] == 1;
-    bool select = swapped ? Joy(Action::Button2) > 0.5f : (Joy(Action::Start) > 0.5f || Joy(Action::Button1) > 0.5f);
+    bool select = swapped ? Joy(Action::Button2) > kPressed : (Joy(Action::Start) > kPressed || Joy(Action::Button1) > kPressed);
     bool start = false;
 
-    float spacing = 46, b = vscrHigh - 128, size = 1.0f;
-    float target = b - (c - 1) * 46;
+    float spacing = kRowSpacing, b = vscrHigh - kBaseAbove, size = 1.0f;
+    float target = b - (c - 1) * kRowSpacing;
     if (vscrHigh > vscrWide) {
-        b = vscrHigh - 180;
-        spacing = 58;
+        b = vscrHigh - kTallBaseAbove;
+        spacing = kTallRowSpacing;
         size = 1.2f;
-        target -= 64;
+        target -= kTallLift;
     }
     ListY -= (ListY - target) / 4;
     if (LastMouseDown == 0) KeyLockB[0] = 0;
@@ -201,19 +231,19 @@ void MyGame::Menu_Default(string items, string notes) {
     int chosen = c;
     for (int i = 0; i < n; ++i) {
         float y = int(i * spacing) + ListY;
-        float hue = i == 0 ? 220 : i == 1 ? 120 : i == 2 ? 0 : (i + 4) * 50.0f;
+        float hue = i < 3 ? kPathHue[i] : (i + 4) * 50.0f;
         float d = std::abs(b - y);
         float f = 1;
-        if (d > 1.2f * spacing) f = 1 - (d - 1.2f * spacing) / (1.2f * spacing);
-        if (d >= 2.4f * spacing) continue;
+        if (d > kFadeFrom * spacing) f = 1 - (d - kFadeFrom * spacing) / (kFadeFrom * spacing);
+        if (d >= kGoneAt * spacing) continue;
         bool isChosen = i + 1 == chosen;
 
         ResetDraw();
         SetSize(size);
         InkRot(hue, 0.5f, 0.5f);
         Alpha(isChosen ? 0.7f : 0.3f * f);
-        Rect(228, y, 256, 32);
-        int p = MouseIn_Centered(228, y, 256, 32);
+        Rect(kListX, y, kBarW, kBarH);
+        int p = MouseIn_Centered(kListX, y, kBarW, kBarH);
         if (p > 0 && MouseDown(p - 1) && KeyLockB[0] == 0) {
             KeyLockB[0] = 1;
             if (isChosen) {
@@ -227,11 +257,11 @@ void MyGame::Menu_Default(string items, string notes) {
         SetRot(90);
         InkRot(hue, 0.5f, 1.0f);
         Alpha(0.3f * f);
-        Tri(116, y, 32, 16);
+        Tri(kArrowX, y, 32, 16);
 
-        float x = 100;
+        float x = kTextX;
         if (isChosen) {
-            x = 132;
+            x = kChosenTextX;
             SetSize(size * 1.3f);
         }
         SetRot(0);
@@ -246,35 +276,35 @@ void MyGame::Menu_Default(string items, string notes) {
                 SetSize(0.75f * size);
                 InkRot(hue, 0.4f, 1.5f);
                 Alpha(0.9f);
-                Text(228, b - 2.8f * spacing, note, 1);
+                Text(kListX, b - kNoteAbove * spacing, note, 1);
             }
         }
     }
 
-    if (Joy(Action::Button1) < 0.3f && Joy(Action::Start) < 0.3f) KeyLock[Lock::Select] = 0;
+    if (Joy(Action::Button1) < kReleased && Joy(Action::Start) < kReleased) KeyLock[Lock::Select] = 0;
     if (select && !PlayKey(InputSlot::Cancel) && KeyLock[Lock::Select] == 0) {
         LockKeys();
         start = true;
     }
 
-    // Cursor with auto-repeat: at once, then after 24, 18, 12, 6 and from
-    // then on every 3 updates while a direction is held.
+    // Cursor with auto-repeat: at once, then after each repeat delay while
+    // a direction is held.
     KeyLock[Lock::LeftRight] -= 1;
-    if (KeyLock[Lock::RepeatDelay] < 3) KeyLock[Lock::RepeatDelay] = 3;
+    if (KeyLock[Lock::RepeatDelay] < kRepeatFastest) KeyLock[Lock::RepeatDelay] = kRepeatFastest;
     if (KeyLock[Lock::LeftRight] < 0) KeyLock[Lock::LeftRight] = 0;
-    if (Joy(Action::Up) < 0.25f && Joy(Action::Right) < 0.25f && Joy(Action::Down) < 0.25f && Joy(Action::Left) < 0.25f) {
+    if (Joy(Action::Up) < kAtRest && Joy(Action::Right) < kAtRest && Joy(Action::Down) < kAtRest && Joy(Action::Left) < kAtRest) {
         KeyLock[Lock::LeftRight] = 0;
-        KeyLock[Lock::RepeatDelay] = 24;
+        KeyLock[Lock::RepeatDelay] = kRepeatFirst;
     }
-    if ((Joy(Action::Up) > 0.5f || Joy(Action::Left) > 0.5f) && KeyLock[Lock::LeftRight] == 0) {
+    if ((Joy(Action::Up) > kPressed || Joy(Action::Left) > kPressed) && KeyLock[Lock::LeftRight] == 0) {
         KeyLock[Lock::LeftRight] = KeyLock[Lock::RepeatDelay];
-        KeyLock[Lock::RepeatDelay] -= 6;
+        KeyLock[Lock::RepeatDelay] -= kRepeatStep;
         c -= 1;
         PlaySFX(Sfx::Cursor, 1.2f);
         ResetScoreboardDisplay();
-    } else if ((Joy(Action::Down) > 0.5f || Joy(Action::Right) > 0.5f) && KeyLock[Lock::LeftRight] == 0) {
+    } else if ((Joy(Action::Down) > kPressed || Joy(Action::Right) > kPressed) && KeyLock[Lock::LeftRight] == 0) {
         KeyLock[Lock::LeftRight] = KeyLock[Lock::RepeatDelay];
-        KeyLock[Lock::RepeatDelay] -= 6;
+        KeyLock[Lock::RepeatDelay] -= kRepeatStep;
         c += 1;
         PlaySFX(Sfx::Cursor, 0.8f);
         ResetScoreboardDisplay();
@@ -287,19 +317,19 @@ void MyGame::Menu_Default(string items, string notes) {
     ResetDraw();
     SetSize(2);
     SetCol(255, 200, 200, 0.75f);
-    DrawImg(Img::Options, 32, 32, 0);
-    int p = MouseIn_Centered(32, 32, 64, 64);
+    DrawImg(Img::Options, kBackButton, kBackButton, OptionIcon::Back);
+    int p = MouseIn_Centered(kBackButton, kBackButton, 2 * kBackButton, 2 * kBackButton);
     if (p > 0 && MouseDown(p - 1) && KeyLockB[0] == 0) {
-        MenuState = 0;
+        MenuState = MenuPage::Buttons;
         LockKeys();
         PlaySFX(Sfx::Confirm);
     }
 
-    bool back = swapped ? (Joy(Action::Button1) > 0.5f || Joy(Action::Start) > 0.5f) : (Joy(Action::Button2) > 0.5f || Joy(Action::Start) > 0.5f);
-    bool backUp = swapped ? (Joy(Action::Button1) < 0.3f && Joy(Action::Start) < 0.3f) : (Joy(Action::Button2) < 0.3f && Joy(Action::Start) < 0.3f);
+    bool back = swapped ? (Joy(Action::Button1) > kPressed || Joy(Action::Start) > kPressed) : (Joy(Action::Button2) > kPressed || Joy(Action::Start) > kPressed);
+    bool backUp = swapped ? (Joy(Action::Button1) < kReleased && Joy(Action::Start) < kReleased) : (Joy(Action::Button2) < kReleased && Joy(Action::Start) < kReleased);
     if (backUp) KeyLock[Lock::Back] = 0;
     if (back && KeyLock[Lock::Back] == 0) {
-        MenuState = 0;
+        MenuState = MenuPage::Buttons;
         LockKeys();
         PlaySFX(Sfx::Confirm);
     }

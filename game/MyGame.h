@@ -241,6 +241,7 @@ public:
     // by pointer. x and y come back as the bar's centre as drawn; the
     // result says whether a pointer is down on the bar.
     bool OptionRowBegin(int icon, const string& label, float& x, float& y);
+    bool RowVisible(int y);
     // The shared release of the activation lock and the layout advance.
     void OptionRowEnd();
     // Closing the screen by any way: saved, and the keys must be let go.

@@ -16,19 +16,36 @@
 
 namespace {
 
-// Actions and fixed slots read by this screen.
-
-// Settings entries the rows change.
-constexpr int kSfxVolume = 0, kMusicVolume = 1, kInvertY = 10, kOverscan = 20, kDebugStats = 22,
-              kLessMotion = 23;
-
 constexpr int kRowStep = 86;    // pixels a row takes in the layout
 constexpr int kLabelStep = 28;  // a heading takes twice this
+constexpr int kListTop = 64;    // the first row's place with the list unscrolled
+constexpr int kMaxLevel = 10;   // sliders run from 0 to this
+// A row is a 400 x 32 bar over a shadow 4 px larger, with its icon at the
+// left end and its label above it.
+constexpr float kBarW = 400, kBarH = 32, kShadow = 4;
+constexpr float kIconX = -182;                 // the icon's centre from the bar's
+constexpr float kLabelX = -196, kLabelY = -28; // the label's start from the bar's centre
+constexpr float kHeadingX = -224;              // a heading's start from the middle
+constexpr float kLift = 8, kGrow = 6;          // the focused row: lifted up and left, and larger
+constexpr float kSliderW = 320;                // the slider's marks share this width
+// Rows are drawn only within this margin of the screen (their size and
+// the focus lift).
+constexpr int kDrawMargin = 128;
+// The focused row is scrolled into view while it is within kScrollEdge of
+// the top or bottom, kScrollStep pixels an update.
+constexpr int kScrollEdge = 80, kScrollStep = 16;
+constexpr float kCornerMark = 8;  // the corner marks that overscan is set by
+constexpr int kPointers = 10;     // pointers (touches) tracked, 1 to 10
+
+constexpr int kNoEntry = -1;      // a row that changes no settings entry
 
 }  // namespace
 
+// Rows are drawn only where some of them can show.
+bool MyGame::RowVisible(int y) { return y > -kDrawMargin && y < vscrHigh + kDrawMargin; }
+
 void MyGame::CloseOptions(bool always) {
-    Overlay = 0;
+    Overlay = Screen::None;
     LockKeys();
     Save();
     // Only a name recorded on the way in can have changed.
@@ -39,24 +56,24 @@ void MyGame::CloseOptions(bool always) {
 void MyGame::Options() {
     AddPlatBG();
     ResetDraw();
-    OptY = 64;
+    OptY = kListTop;
     OptCount = 0;
     OptionsList();
     ResetDraw();
     // Corner marks, so that the overscan can be set until they just show.
-    Rect(0, 0, 8, 8);
-    Rect(0, vscrHigh, 8, 8);
-    Rect(vscrWide, 0, 8, 8);
-    Rect(vscrWide, vscrHigh, 8, 8);
+    Rect(0, 0, kCornerMark, kCornerMark);
+    Rect(0, vscrHigh, kCornerMark, kCornerMark);
+    Rect(vscrWide, 0, kCornerMark, kCornerMark);
+    Rect(vscrWide, vscrHigh, kCornerMark, kCornerMark);
 
-    if (Joy(Action::Up) < 0.3f && Joy(Action::Down) < 0.3f) KeyLock[Lock::UpDown] = 0;
-    if (Joy(Action::Right) < 0.3f && Joy(Action::Left) < 0.3f) KeyLock[Lock::LeftRight] = 0;
-    if (Joy(Action::Up) > 0.5f && KeyLock[Lock::UpDown] == 0) {
+    if (Joy(Action::Up) < kReleased && Joy(Action::Down) < kReleased) KeyLock[Lock::UpDown] = 0;
+    if (Joy(Action::Right) < kReleased && Joy(Action::Left) < kReleased) KeyLock[Lock::LeftRight] = 0;
+    if (Joy(Action::Up) > kPressed && KeyLock[Lock::UpDown] == 0) {
         KeyLock[Lock::UpDown] = 1;
         OptCursor -= 1;
         PlaySFX(Sfx::Cursor, 1.5f);
     }
-    if (Joy(Action::Down) > 0.5f && KeyLock[Lock::UpDown] == 0) {
+    if (Joy(Action::Down) > kPressed && KeyLock[Lock::UpDown] == 0) {
         KeyLock[Lock::UpDown] = 1;
         OptCursor += 1;
         PlaySFX(Sfx::Cursor, 1.5f);
@@ -65,13 +82,13 @@ void MyGame::Options() {
     if (OptCursor > OptCount - 1) OptCursor = OptCount - 1;
     if (OptCursor < 0) OptCursor = 0;
 
-    if (Joy(Action::BackSelect) < 0.3f) KeyLock[Lock::BackSelect] = 0;
-    if (Joy(Action::BackSelect) > 0.5f && KeyLock[Lock::BackSelect] == 0) {
+    if (Joy(Action::BackSelect) < kReleased) KeyLock[Lock::BackSelect] = 0;
+    if (Joy(Action::BackSelect) > kPressed && KeyLock[Lock::BackSelect] == 0) {
         PlaySFX(Sfx::Confirm);
         CloseOptions(true);
     }
 
-    for (int t = 1; t <= 10; ++t)
+    for (int t = 1; t <= kPointers; ++t)
         if (!MouseDown(t - 1)) KeyLockB[t] = 0;
 
     // A pointer held anywhere a row does not claim drags the list.
@@ -91,16 +108,16 @@ void MyGame::OptionsList() {
     if (!PlayKey(InputSlot::Cancel)) KeyLock[InputSlot::Cancel] = 0;
     else if (KeyLock[InputSlot::Cancel] == 0) CloseOptions();
 
-    if (AddToggleOption(-1, 0, "Back", "Return", "Return") == 1) CloseOptions();
+    if (AddToggleOption(kNoEntry, OptionIcon::Back, "Back", "Return", "Return") == 1) CloseOptions();
 
     AddOptionLabel("Sound");
-    AddLinearOption(kSfxVolume, 1, "SFX Volume", 10);
-    AddLinearOption(kMusicVolume, 2, "Music Volume", 10);
+    AddLinearOption(Setting::SfxVolume, OptionIcon::SfxVolume, "SFX Volume", kMaxLevel);
+    AddLinearOption(Setting::MusicVolume, OptionIcon::MusicVolume, "Music Volume", kMaxLevel);
 
     AddOptionLabel("Player");
     string name = ShowName();
-    if (AddToggleOption(-1, 10, "Online Name", name, name) == 1) {
-        Overlay = 4;
+    if (AddToggleOption(kNoEntry, OptionIcon::Name, "Online Name", name, name) == 1) {
+        Overlay = Screen::NameEntry;
         LockKeys();
         // The press that opened name entry is still held: it must be let go
         // before it acts there (Return would leave at once, Button 1 would
@@ -112,38 +129,39 @@ void MyGame::OptionsList() {
     }
 
     AddOptionLabel("Screen");
-    if (AddToggleOption(-1, 3, "Fullscreen [F11]", "Switch", "Switch") == 1) {
+    if (AddToggleOption(kNoEntry, OptionIcon::Screen, "Fullscreen [F11]", "Switch", "Switch") == 1) {
         FlipFullscreen();
         LockKeys();
         Save();
     }
-    AddToggleOption(kLessMotion, 11, "Motion Reduction", "Normal", "Less Motion");
-    AddLinearOption(kOverscan, 3, "Overscan", 10);
+    AddToggleOption(Setting::ReducedMotion, OptionIcon::Motion, "Motion Reduction", "Normal", "Less Motion");
+    AddLinearOption(Setting::Overscan, OptionIcon::Screen, "Overscan", kMaxLevel);
 
     AddOptionLabel("Input");
-    if (AddToggleOption(-1, 7, "Controller", "Define", "Define") == 1) {
-        Overlay = 3;
+    if (AddToggleOption(kNoEntry, OptionIcon::Controller, "Controller", "Define", "Define") == 1) {
+        Overlay = Screen::Redefine;
         // Nothing waits for an input, and the press that opened the screen
         // must be let go before it can act there (it would otherwise start a
         // capture at once). The selection stays where it was left.
         RedefLatch = -1;
-        RedefState = 0;
+        RedefState = 0;  // browsing
         LockKeys();
         Save();
     }
-    AddToggleOption(kInvertY, 8, "Invert Thumbstick Y", "Normal", "Inverted");
+    AddToggleOption(Setting::InvertY, OptionIcon::InvertY, "Invert Thumbstick Y", "Normal", "Inverted");
 
     AddOptionLabel("System");
-    if (AddToggleOption(kDebugStats, 6, "Debug Stats [F1]", "Off", "On") == 1) DebugMode = Settings[kDebugStats];
+    if (AddToggleOption(Setting::DebugLine, OptionIcon::Debug, "Debug Stats [F1]", "Off", "On") == 1)
+        DebugMode = Settings[Setting::DebugLine];
 }
 
 void MyGame::AddOptionLabel(string text) {
     int y = OptScroll + OptY;
     OptY += kLabelStep;
-    if (y >= -127 && y < vscrHigh + 128) {
+    if (RowVisible(y)) {
         ResetDraw();
         SetSize(0.7f);
-        Text(static_cast<int>(vscrWide / 2) - 224, y, text, 0);
+        Text(static_cast<int>(vscrWide / 2) + kHeadingX, y, text, 0);
     }
     OptY += kLabelStep;
 }
@@ -152,43 +170,43 @@ bool MyGame::OptionRowBegin(int icon, const string& label, float& x, float& y) {
     x = static_cast<float>(static_cast<int>(vscrWide / 2));
     y = static_cast<float>(OptScroll + OptY);
     const bool focused = OptCursor == OptCount;
-    const bool visible = y >= -127 && y < vscrHigh + 128;
+    const bool visible = RowVisible(static_cast<int>(y));
 
-    // Bring the focused row into view, 16 pixels per update.
+    // Bring the focused row into view.
     if (focused) {
-        if (y < 80) OptScroll += 16;
-        else if (y > vscrHigh - 80) OptScroll -= 16;
+        if (y < kScrollEdge) OptScroll += kScrollStep;
+        else if (y > vscrHigh - kScrollEdge) OptScroll -= kScrollStep;
     }
 
     if (visible) {
         ResetDraw();
         SetCol(0, 0, 0, 0.5f);
-        Rect(x + 1, y + 1, 404, 36);
+        Rect(x + 1, y + 1, kBarW + kShadow, kBarH + kShadow);
         Alpha(1);
     }
     // The focused row stands out: lifted up and left off its shadow, larger
     // and brighter. The pointer meets the bar where it is drawn.
     float grow = 0, shade = 0.15f;
     if (focused) {
-        x -= 8;
-        y -= 8;
-        grow = 6;
+        x -= kLift;
+        y -= kLift;
+        grow = kGrow;
         shade = 0.35f;
         OptCursorY = static_cast<int>(y);
     }
     if (visible) {
         // Each row takes its hue from its place in the layout.
         InkRot(static_cast<float>(OptY));
-        Rect(x, y, 404 + grow, 36 + grow);
+        Rect(x, y, kBarW + kShadow + grow, kBarH + kShadow + grow);
         InkRot(static_cast<float>(OptY), 1, shade);
-        Rect(x, y, 400, 32);
+        Rect(x, y, kBarW, kBarH);
         SetCol(255, 255, 255, 1);
-        DrawImg(Img::Options, x - 182, y, icon);
+        DrawImg(Img::Options, x + kIconX, y, icon);
         SetSize(0.75f);
-        Text(x - 196, y - 28, label, 0);
+        Text(x + kLabelX, y + kLabelY, label, 0);
     }
 
-    const int t = MouseIn_Centered(x, y, 400, 32);
+    const int t = MouseIn_Centered(x, y, kBarW, kBarH);
     const bool pressed = t > 0 && MouseDown(t - 1);
     // A first tap only focuses the row; it acts on a later tap.
     if (!focused && pressed && KeyLock[Lock::Activate] == 0) {
@@ -200,13 +218,13 @@ bool MyGame::OptionRowBegin(int icon, const string& label, float& x, float& y) {
 }
 
 void MyGame::OptionRowEnd() {
-    if (Joy(Action::Button1) <= 0.5f && !PlayKeyAll(InputSlot::Confirm) && Joy(Action::Button2) < 0.3f && !mdall()) KeyLock[Lock::Activate] = 0;
+    if (Joy(Action::Button1) <= kPressed && !PlayKeyAll(InputSlot::Confirm) && Joy(Action::Button2) < kReleased && !mdall()) KeyLock[Lock::Activate] = 0;
     OptY += kRowStep;
     OptCount += 1;
 }
 
 void MyGame::AddLinearOption(int entry, int icon, string label, int max) {
-    const bool visible = OptScroll + OptY >= -127 && OptScroll + OptY < vscrHigh + 128;
+    const bool visible = RowVisible(OptScroll + OptY);
     float x, y;
     OptionRowBegin(icon, label, x, y);
     const bool focused = OptCursor == OptCount;
@@ -219,15 +237,15 @@ void MyGame::AddLinearOption(int entry, int icon, string label, int max) {
     // One mark per value along the bar. On the focused row a pointer on a
     // mark sets that value, also while it is dragged along the bar (the
     // list's drag lock, -1, does not stop it; a key or a focusing tap does).
-    const float w = 320.0f / (max + 1);
+    const float w = kSliderW / (max + 1);
     for (int k = 0; k <= max; ++k) {
-        const float xk = (x - 160) + w + k * w;
+        const float xk = (x - kSliderW / 2) + w + k * w;
         if (visible) {
             ResetDraw();
             Text(xk, y, ".", 1);
             if (v == k) Text(xk, y, "|", 1);
         }
-        const int t = MouseIn_Centered(xk, y, w, 32);
+        const int t = MouseIn_Centered(xk, y, w, kBarH);
         if (t > 0 && MouseDown(t - 1) && focused && KeyLock[Lock::Activate] <= 0 && v != k) {
             v = k;
             PlaySFX(Sfx::Cursor, 1.0f);
@@ -235,18 +253,18 @@ void MyGame::AddLinearOption(int entry, int icon, string label, int max) {
     }
 
     // Confirm is a mute switch: off when on, full when off.
-    const bool confirm = Joy(Action::Button1) > 0.5f || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > 0.5f;
+    const bool confirm = Joy(Action::Button1) > kPressed || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > kPressed;
     if (confirm && focused && KeyLock[Lock::Activate] == 0) {
         v = v > 0 ? 0 : max;
         KeyLock[Lock::Activate] = 1;
         PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(Action::Left) > 0.5f && focused && KeyLock[Lock::LeftRight] == 0 && v > 0) {
+    if (Joy(Action::Left) > kPressed && focused && KeyLock[Lock::LeftRight] == 0 && v > 0) {
         v -= 1;
         KeyLock[Lock::LeftRight] = 1;
         PlaySFX(Sfx::Cursor, 1.0f);
     }
-    if (Joy(Action::Right) > 0.5f && focused && KeyLock[Lock::LeftRight] == 0 && v < max) {
+    if (Joy(Action::Right) > kPressed && focused && KeyLock[Lock::LeftRight] == 0 && v < max) {
         v += 1;
         KeyLock[Lock::LeftRight] = 1;
         PlaySFX(Sfx::Cursor, 1.0f);
@@ -255,7 +273,7 @@ void MyGame::AddLinearOption(int entry, int icon, string label, int max) {
 }
 
 int MyGame::AddToggleOption(int entry, int icon, string label, string text0, string text1) {
-    const bool visible = OptScroll + OptY >= -127 && OptScroll + OptY < vscrHigh + 128;
+    const bool visible = RowVisible(OptScroll + OptY);
     float x, y;
     const bool pressed = OptionRowBegin(icon, label, x, y);
     const bool focused = OptCursor == OptCount;
@@ -269,7 +287,7 @@ int MyGame::AddToggleOption(int entry, int icon, string label, string text0, str
 
     int result = -1;
     const bool activate =
-        Joy(Action::Button1) > 0.5f || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > 0.5f || pressed;
+        Joy(Action::Button1) > kPressed || PlayKeyAll(InputSlot::Confirm) || Joy(Action::Button2) > kPressed || pressed;
     if (activate && focused && KeyLock[Lock::Activate] == 0) {
         KeyLock[Lock::Activate] = 1;
         KeyLock[Lock::LeftRight] = 1;

@@ -13,14 +13,27 @@ const float kSpeed = 0.75f;      // the speed factor of every movement
 const float kGravity = 0.0175f;  // per update, not scaled by the frame time
 const float kMaxStep = 0.45f;    // cells walked per update at most
 const int kJump = Action::Button1;  // jumping, and hanging while held
+const float kJumpHeld = 0.4f;       // above this a jump floats higher and hangs on
+
+const float kFallMax = 0.5f;        // cells per update at most, falling
+const float kJumpVel = -0.5f;       // a jump's upward speed
+const int kGroundGrace = 4;         // updates a jump may still start after leaving a floor
+const int kHangUpdates = 2;         // updates a hang lasts unless renewed
+const int kExitUpdates = 60;        // from touching the exit to the next level
+const int kDeathUpdates = 30;       // from the last hit to the game-over banner
+const int kHurtUpdates = 120;       // the hurt flash, hits ignored meanwhile
+const int kHazardSpan = 50;         // cells between the hazards of one row
+const int kGemPoints = 50;          // times the gem's place in the level: 50, 100 ... 250
+const int kExitPoints = 250;
+const int kPickupPoints = 5;
 
 }  // namespace
 
 int MyGame::TileAt(int column, int row) {
     // Open cells reach column 249 and the player can stand there: the cell
     // beyond the grid reads as rock instead of being read out of bounds.
-    if (column < 0 || column >= 250 || row < 0 || row >= 250) return 1;
-    return static_cast<int>(Map[row][column][0]);
+    if (column < 0 || column >= kMapSize || row < 0 || row >= kMapSize) return 1;
+    return static_cast<int>(Map[row][column][Cell::Tile]);
 }
 
 void MyGame::Scroll(float rate) {
@@ -33,7 +46,7 @@ void MyGame::Scroll(float rate) {
 void MyGame::EndGame(int kind) {
     // The first ending of a game wins: a quit during the game-over banner,
     // or a second game over, changes nothing.
-    if (EndState != 0) return;
+    if (EndState != Ending::None) return;
     EndState = kind;
     EndKind = kind;
     EndTime = 0;
@@ -70,7 +83,7 @@ void MyGame::DoGame() {
     PlayJumpAndLand(jump);
     PlayGemRow();
 
-    if (jump < 0.3f) KeyLock[kJump] = 0;
+    if (jump < kReleased) KeyLock[kJump] = 0;
 
     DefaultScoreDisplay(1);
 }
@@ -88,7 +101,9 @@ void MyGame::PlayBuildStep() {
 }
 
 int MyGame::GemsCollected() {
-    return static_cast<int>(ItemGot[1] + ItemGot[2] + ItemGot[3] + ItemGot[4] + ItemGot[5]);
+    float n = 0;
+    for (int k = ItemKind::FirstGem; k <= ItemKind::LastGem; k++) n += ItemGot[k];
+    return static_cast<int>(n);
 }
 
 // Cells visible either side of the player's cell (a quarter of a screen
@@ -108,10 +123,10 @@ void MyGame::PlayWalk() {
     if (step < -kMaxStep) step = -kMaxStep;
     PlayerOffX += step;
     AnimFrame += (right + left) * FrameScale * 0.4f * kSpeed;
-    if (left > 0.3f) Facing = -1;
-    if (right > 0.3f) Facing = 1;
-    if (AnimFrame >= 5) AnimFrame -= 5;
-    if (right < 0.3f && left < 0.3f) AnimFrame = 0;
+    if (left > kReleased) Facing = -1;
+    if (right > kReleased) Facing = 1;
+    if (AnimFrame >= kWalkFrames) AnimFrame -= kWalkFrames;
+    if (right < kReleased && left < kReleased) AnimFrame = 0;
 }
 
 // The exit's countdown to the next level, the hurt flash running out and
@@ -121,7 +136,7 @@ void MyGame::PlayTimers() {
     if (LevelDone > 0) {
         AnimFrame = 0;
         LevelDone += 1;
-        if (LevelDone > 60) {
+        if (LevelDone > kExitUpdates) {
             LevelDone = 0;
             GetLev();
         }
@@ -134,8 +149,8 @@ void MyGame::PlayTimers() {
 
     if (DeathTime > 0) {
         DeathTime += 1;
-        if (DeathTime > 30 && EndState == 0) {
-            EndGame(1);
+        if (DeathTime > kDeathUpdates && EndState == Ending::None) {
+            EndGame(Ending::GameOver);
             PlaySFX(Sfx::GameOver);
         }
     }
@@ -152,8 +167,8 @@ void MyGame::PlayTimers() {
 
 void MyGame::PlayFall(float jump) {
     VelY += kSpeed * kGravity;
-    if (jump < 0.4f) VelY += kSpeed * kGravity;  // a held jump floats higher
-    if (VelY > 0.5f) VelY = 0.5f;
+    if (jump < kJumpHeld) VelY += kSpeed * kGravity;  // a held jump floats higher
+    if (VelY > kFallMax) VelY = kFallMax;
 
     if (LevelDone < 1 && DeathTime < 1) PlayerOffY += VelY * kSpeed;
     if (PlayerOffY < -0.5f) {
@@ -173,9 +188,10 @@ void MyGame::PlayVisibleCells(int fx, int fy) {
     SetSize(DrawScale);
     SetSize(DrawScale * 1.1f);  // tiles overlap slightly: no seams
     for (int x = fx - h; x <= fx + h; x++) {
-        if (x <= 0 || x > 249) continue;
+        // Row and column 0 are the cave's rock border, never drawn.
+        if (x <= 0 || x >= kMapSize) continue;
         for (int y = fy - h; y <= fy + h; y++) {
-            if (y <= 0 || y > 249) continue;
+            if (y <= 0 || y >= kMapSize) continue;
             const float sx = std::trunc(x * TileSize) - ScrollX;
             const float sy = std::trunc(y * TileSize) - ScrollY;
             if (!(sx > -TileSize && sx < vscrWide + TileSize)) continue;
@@ -184,23 +200,23 @@ void MyGame::PlayVisibleCells(int fx, int fy) {
                 std::fabs(sx - PlayerScreenX) < TileSize && std::fabs(sy - PlayerScreenY) < TileSize;
             float* cell = Map[y][x];
 
-            if (cell[0] == 0) {
+            if (cell[Cell::Tile] == 0) {
                 InkRot(2.0f * x + 4.0f * y + BgHue, 0.4f, 1.0f);
                 DrawImg(Img::Gfx, sx, sy, GfxFrame::Tile);
             }
-            if (cell[1] > 0) PlayItemCell(cell, sx, sy, touched);
-            if (cell[2] > 0) PlayPickupCell(cell, sx, sy, touched);
+            if (cell[Cell::Item] > 0) PlayItemCell(cell, sx, sy, touched);
+            if (cell[Cell::Pickup] > 0) PlayPickupCell(cell, sx, sy, touched);
         }
     }
 }
 
 // A gem, the exit or the taken exit at screen position (sx, sy).
 void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
-    const int k = static_cast<int>(cell[1]);
+    const int k = static_cast<int>(cell[Cell::Item]);
     SetCol(255, 255, 255, 1);
     DrawImg(Img::Gfx, sx, sy, GfxFrame::ItemBase + k);
-    if (k == 6 || k == 7) DrawImg(Img::Gfx, sx, sy, GfxFrame::ExitDoor);
-    if (!touched || k >= 7) return;
+    if (k == ItemKind::Exit || k == ItemKind::OpenExit) DrawImg(Img::Gfx, sx, sy, GfxFrame::ExitDoor);
+    if (!touched || k >= ItemKind::OpenExit) return;
 
     const float wx = sx + ScrollX, wy = sy + ScrollY;
     PlaySFX(Sfx::Pickup);
@@ -210,18 +226,18 @@ void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
     }
     // Each gem is worth more than the one before it in the level.
     const int n = GemsCollected() + 1;
-    if (k >= 1 && k <= 5) {
-        Gimme(n * 50, wx, wy);
+    if (k >= ItemKind::FirstGem && k <= ItemKind::LastGem) {
+        Gimme(n * kGemPoints, wx, wy);
         PlaySFX(Sfx::Gem);
     }
     ItemGot[k] = 1;
-    if (k == 6) {
-        Gimme(250, wx, wy - 2 * TileSize);
+    if (k == ItemKind::Exit) {
+        Gimme(kExitPoints, wx, wy - 2 * TileSize);
         LevelDone = 1;
-        cell[1] = 7;  // an open exit cannot be taken twice
+        cell[Cell::Item] = ItemKind::OpenExit;  // an open exit cannot be taken twice
         PlaySFX(Sfx::Exit);
     }
-    if (cell[1] < 7) cell[1] = 0;
+    if (cell[Cell::Item] < ItemKind::OpenExit) cell[Cell::Item] = 0;
 }
 
 void MyGame::PlayPickupCell(float* cell, float sx, float sy, bool touched) {
@@ -230,26 +246,26 @@ void MyGame::PlayPickupCell(float* cell, float sx, float sy, bool touched) {
     if (!touched) return;
     const float wx = sx + ScrollX, wy = sy + ScrollY;
     PlaySFX(Sfx::Pickup);
-    cell[2] = 0;
+    cell[Cell::Pickup] = 0;
     for (int i = 0; i < 8; i++) {
         ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
         ThrowParticle(wx, wy, 150, 1, 1, i * 45.0f + 22.5f, 1);
     }
-    Gimme(5, wx, wy);
+    Gimme(kPickupPoints, wx, wy);
 }
 
-// Hazard rows: every odd row carries one hazard every 50 cells, all
+// Hazard rows: every odd row carries one hazard every kHazardSpan cells, all
 // moving together; rows a little beyond the screen keep moving too.
 void MyGame::PlayHazardRows(int fy) {
     const int h = VisibleHalfSpan();
     SetSize(DrawScale);
     SetCol(255, 255, 255, 1);
-    const float span = 50 * TileSize;
+    const float span = kHazardSpan * TileSize;
     for (int y = fy - (h + 8); y < fy + h + 8; y++) {
-        if (y < 1 || y > 249 || y % 2 == 0) continue;
+        if (y < 1 || y >= kMapSize || y % 2 == 0) continue;
         const float sy = y * TileSize - ScrollY;
-        float& offset = Map[y][0][8];
-        const float speed = Map[y][0][9];
+        float& offset = Map[y][0][Cell::HazardOffset];
+        const float speed = Map[y][0][Cell::HazardSpeed];
         offset += speed;
         if (offset < 0) offset += span;
         if (offset > span) offset -= span;
@@ -277,13 +293,13 @@ void MyGame::PlayHit(float wx, float wy) {
             ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
         }
     }
-    if (Lives > -1) HurtTime = 120;
+    if (Lives > -1) HurtTime = kHurtUpdates;
     if (Lives == -1) DeathTime = 1;
 }
 
 // All five gems of a level give one extra life.
 void MyGame::PlayBonusLife() {
-    if (GemsCollected() == 5 && BonusLifeGiven == 0) {
+    if (GemsCollected() == kGems && BonusLifeGiven == 0) {
         BonusLifeGiven = 1;
         Lives += 1;
         PlaySFX(Sfx::ExtraLife);
@@ -336,8 +352,8 @@ void MyGame::PlayJumpAndLand(float jump) {
     CeilingTime -= 1;
 
     // A jump may start for a few updates after the last floor contact.
-    if (jump > 0.3f && GroundTime > 0 && KeyLock[kJump] == 0) {
-        VelY = -0.5f;
+    if (jump > kReleased && GroundTime > 0 && KeyLock[kJump] == 0) {
+        VelY = kJumpVel;
         KeyLock[kJump] = 1;
     }
 
@@ -347,7 +363,7 @@ void MyGame::PlayJumpAndLand(float jump) {
     auto land = [&]() {
         PlayerOffY = 0;
         PlayerY = static_cast<float>(cy);
-        GroundTime = 4;
+        GroundTime = kGroundGrace;
         VelY = 0;
     };
     if (PlayerOffY > -0.25f && VelY > -0.1f && isSolid(TileAt(cx, cy + 1))) land();
@@ -356,23 +372,23 @@ void MyGame::PlayJumpAndLand(float jump) {
 
     // Under a ceiling with the jump held the player hangs there, held by a
     // small upward speed each update; on release the player drops.
-    const float hangVel = jump > 0.4f ? -0.1f : 0.1f;
-    const float hangOff = jump > 0.4f ? 0.05f : 0.25f;
+    const float hangVel = jump > kJumpHeld ? -0.1f : 0.1f;
+    const float hangOff = jump > kJumpHeld ? 0.05f : 0.25f;
     if (PlayerOffY < 0.25f && VelY < 0 && isSolid(TileAt(cx, cy - 1))) {
         PlayerOffY = hangOff;
         PlayerY = static_cast<float>(cy);
         GroundTime = 0;
         VelY = hangVel;
-        CeilingTime = 2;
+        CeilingTime = kHangUpdates;
     }
 }
 
 // The five gems of the level in the bottom right corner, faint until taken.
 void MyGame::PlayGemRow() {
     if (ScreenshotMode) return;
-    for (int i = 0; i < 5; i++) {
+    for (int i = 0; i < kGems; i++) {
         SetSize(DrawScale);
-        SetCol(255, 255, 255, ItemGot[i + 1] > 0.5f ? 1.0f : 0.25f);
+        SetCol(255, 255, 255, ItemGot[ItemKind::FirstGem + i] > 0.5f ? 1.0f : 0.25f);
         DrawImg(Img::Gfx, vscrWide - 6 * TileSize + i * TileSize, vscrHigh - TileSize, GfxFrame::FirstGem + i);
     }
 }
@@ -385,13 +401,13 @@ void MyGame::Ingame() {
     if (Button(Img::Icons, 32, 32, IconFrame::Play)) {
         Paused = 1;
         LockKeys();
-        PauseSel = 1;
+        PauseSel = PauseItem::Resume;
     }
     const float start = Joy(Action::Start);
-    if (PlayKey(InputSlot::Confirm) == 0 && start < 0.3f) KeyLock[Lock::Confirm] = 0;
-    if ((PlayKey(InputSlot::Cancel) || start > 0.5f) && KeyLock[Lock::Confirm] == 0) {
+    if (PlayKey(InputSlot::Confirm) == 0 && start < kReleased) KeyLock[Lock::Confirm] = 0;
+    if ((PlayKey(InputSlot::Cancel) || start > kPressed) && KeyLock[Lock::Confirm] == 0) {
         Paused = 1;
-        PauseSel = 1;
+        PauseSel = PauseItem::Resume;
         LockKeys();
     }
 }

@@ -13,41 +13,55 @@
 
 namespace {
 
-// Fixed slots that steer the screen.
-constexpr int kSlotUp = 0, kSlotLeft = 3, kSlotRight = 5, kSlotDown = 8, kSlotButton = 10;
-
+// The two entries above the controller, selected like its parts.
 constexpr int kSave = -2, kTest = -1;
+constexpr int kNone = -3;  // a cell past its row's end
 
-// The selection grid, rows -2..4 (stored from index 0), up to four columns.
-// -3 marks a cell past the row's end.
-constexpr int kGrid[7][4] = {
-    {kSave, -3, -3, -3},
-    {kTest, -3, -3, -3},
-    {14, 15, -3, -3},  // shoulders
-    {0, 13, -3, -3},   // Up, Button 4
-    {3, 1, 12, 11},    // Left, Right, Button 3, Button 2
-    {2, 10, -3, -3},   // Down, Button 1
-    {9, 8, -3, -3},    // Back/Select, Start
+// The selection grid, rows kFirstRow..kLastRow (stored from index 0), up to
+// four columns.
+constexpr int kFirstRow = -2, kLastRow = 4;
+constexpr int kGrid[kLastRow - kFirstRow + 1][4] = {
+    {kSave, kNone, kNone, kNone},
+    {kTest, kNone, kNone, kNone},
+    {Action::LeftShoulder, Action::RightShoulder, kNone, kNone},
+    {Action::Up, Action::Button4, kNone, kNone},
+    {Action::Left, Action::Right, Action::Button3, Action::Button2},
+    {Action::Down, Action::Button1, kNone, kNone},
+    {Action::BackSelect, Action::Start, kNone, kNone},
 };
+constexpr int kWideRow = 2;  // the one row with four columns
 
 const char* ActionLabel(int action) {
-    static const char* const labels[16] = {
+    static const char* const labels[Action::Count] = {
         "Up", "Right", "Down", "Left", "", "", "", "", "Start", "Back/Select",
         "Button 1", "Button 2", "Button 3", "Button 4", "Left Shoulder", "Right Shoulder",
     };
-    return action >= 0 && action < 16 ? labels[action] : "";
+    return action >= 0 && action < Action::Count ? labels[action] : "";
 }
 
 int LastColumn(int row) {
     if (row <= -1) return 0;
-    return row == 2 ? 3 : 1;
+    return row == kWideRow ? 3 : 1;
 }
+
+// What the screen is doing (RedefState).
+constexpr int kBrowsing = 0, kCapturing = 2;
+// Updates a capture waits for an input, and the test period: six seconds.
+constexpr int kWaitUpdates = 359;
+// Updates after a capture starts in which whatever is held stays locked.
+constexpr int kCaptureLockUpdates = 2;
+constexpr int kUpdatesPerSecond = 60;
+
+// The controller picture: two round grips kGripX either side of the centre,
+// the d-pad round the left one and the face buttons round the right one,
+// kPartStep from their centres.
+constexpr float kGripX = 150, kGripR = 100, kPartStep = 40;
 
 }  // namespace
 
 void MyGame::RedefClampSelection() {
-    if (RedefRow < -2) RedefRow = 4;
-    if (RedefRow > 4) RedefRow = -2;
+    if (RedefRow < kFirstRow) RedefRow = kLastRow;
+    if (RedefRow > kLastRow) RedefRow = kFirstRow;
     const int last = LastColumn(RedefRow);
     if (RedefCol < 0) RedefCol = 0;
     if (RedefCol > last) RedefCol = last;
@@ -55,17 +69,17 @@ void MyGame::RedefClampSelection() {
 
 int MyGame::RedefSelected() {
     RedefClampSelection();
-    return kGrid[RedefRow + 2][RedefCol];
+    return kGrid[RedefRow - kFirstRow][RedefCol];
 }
 
 void MyGame::DrawController(float cx, float cy, int selected) {
-    auto held = [this](int action) { return Joy(action) > 0.5f; };
+    auto held = [this](int action) { return Joy(action) > kPressed; };
     ResetDraw();
 
     // Shoulders, behind the body.
     const float shoulderX[2] = {cx - 153, cx + 153};
     for (int s = 0; s < 2; ++s) {
-        const int action = 14 + s;
+        const int action = Action::LeftShoulder + s;
         float r = held(action) ? 100.0f : 96.0f;
         if (selected == action) {
             r = 102;
@@ -79,27 +93,30 @@ void MyGame::DrawController(float cx, float cy, int selected) {
     // Body: a bar between two round grips.
     SetCol(170, 170, 170, 1);
     Rect(cx, cy - 5, 290, 190);
-    Circle(cx - 150, cy, 100);
-    Circle(cx + 150, cy, 100);
+    Circle(cx - kGripX, cy, kGripR);
+    Circle(cx + kGripX, cy, kGripR);
 
     // Direction pad around the left grip.
-    const float px = cx - 150, py = cy;
+    const float px = cx - kGripX, py = cy;
     SetCol(40, 40, 40, 1);
-    Rect(px, py, 40, 40);
+    Rect(px, py, kPartStep, kPartStep);
     struct Part {
         int action;
         float dx, dy;
     };
-    const Part pad[4] = {{0, 0, -40}, {1, 40, 0}, {2, 0, 40}, {3, -40, 0}};
+    const Part pad[4] = {{Action::Up, 0, -kPartStep},
+                         {Action::Right, kPartStep, 0},
+                         {Action::Down, 0, kPartStep},
+                         {Action::Left, -kPartStep, 0}};
     for (const Part& p : pad) {
-        const float side = held(p.action) ? 50.0f : 40.0f;
+        const float side = held(p.action) ? 50.0f : kPartStep;
         if (selected == p.action) SetCol(40, 140, 200, 1);
         else SetCol(40, 40, 40, 1);
         Rect(px + p.dx, py + p.dy, side, side);
     }
 
     // Face buttons around the right grip, each in its own colour.
-    const float fx = cx + 150, fy = cy;
+    const float fx = cx + kGripX, fy = cy;
     struct Face {
         int action;
         float dx, dy;
@@ -107,10 +124,10 @@ void MyGame::DrawController(float cx, float cy, int selected) {
         const char* text;
     };
     const Face faces[4] = {
-        {10, 0, 40, {0, 40, 0}, {0, 140, 0}, {0, 60, 0}, "1"},
-        {11, 40, 0, {40, 0, 0}, {140, 0, 0}, {60, 0, 0}, "2"},
-        {12, -40, 0, {40, 40, 0}, {140, 140, 0}, {60, 60, 0}, "3"},
-        {13, 0, -40, {0, 40, 40}, {0, 140, 140}, {0, 60, 60}, "4"},
+        {Action::Button1, 0, kPartStep, {0, 40, 0}, {0, 140, 0}, {0, 60, 0}, "1"},
+        {Action::Button2, kPartStep, 0, {40, 0, 0}, {140, 0, 0}, {60, 0, 0}, "2"},
+        {Action::Button3, -kPartStep, 0, {40, 40, 0}, {140, 140, 0}, {60, 60, 0}, "3"},
+        {Action::Button4, 0, -kPartStep, {0, 40, 40}, {0, 140, 140}, {0, 60, 60}, "4"},
     };
     for (const Face& f : faces) {
         const bool sel = selected == f.action;
@@ -129,7 +146,7 @@ void MyGame::DrawController(float cx, float cy, int selected) {
     const struct {
         int action;
         float x, rot;
-    } small[2] = {{8, cx + 26, 90}, {9, cx - 26, -90}};
+    } small[2] = {{Action::Start, cx + 26, 90}, {Action::BackSelect, cx - 26, -90}};
     for (const auto& s : small) {
         const float size = held(s.action) ? 32.0f : 24.0f;
         if (selected == s.action) SetCol(40, 140, 200, 1);
@@ -145,9 +162,9 @@ void MyGame::DrawRedefCountdown(int counter) {
     ResetDraw();
     SetSize(2);
     SetCol(255, 100, 100, 1);
-    Text(mx, my, fstr("%i", counter / 60), 1);
+    Text(mx, my, fstr("%i", counter / kUpdatesPerSecond), 1);
     // A dot that goes once round per second.
-    const float a = (counter % 60) * 6.0f;
+    const float a = (counter % kUpdatesPerSecond) * (360.0f / kUpdatesPerSecond);
     ResetDraw();
     SetCol(100, 255, 100, 1);
     Circle(mx + 48 * Sin(a), my - 48 * Cos(a), 6);
@@ -160,60 +177,60 @@ void MyGame::RedefineKeys() {
     const int selected = RedefSelected();
     DrawController(cx, cy, selected);
 
-    if (RedefState == 2) {
+    if (RedefState == kCapturing) {
         const int k = GetKey();
         // The input that opened the capture, and anything else held then,
         // must be let go before it can be taken.
         RedefLock -= 1;
         if (RedefLock >= 0) LockForGet();
         if (k > 0 && RedefLock < 0) {
-            RedefState = 0;
+            RedefState = kBrowsing;
             LogText(fstr("Button Caught %i\n", k));
             if (selected >= 0) SetKey(selected, k);
         }
         RedefTimeout -= 1;
-        if (RedefTimeout < 0) RedefState = 0;  // nothing came: nothing changes
+        if (RedefTimeout < 0) RedefState = kBrowsing;  // nothing came: nothing changes
         ResetDraw();
         SetSize(2);
         Text(vscrWide / 2, vscrHigh / 2 - 48, "Hit button for", 1);
         Text(vscrWide / 2, vscrHigh / 2 + 48, ActionLabel(selected), 1);
     }
-    if (RedefState == 0) RedefTimeout = 0;
+    if (RedefState == kBrowsing) RedefTimeout = 0;
 
-    if (RedefState != 2 && RedefTest == 0 && RedefTimeout == 0) {
-        const int slots[5] = {kSlotUp, kSlotLeft, kSlotRight, kSlotDown, kSlotButton};
+    if (RedefState != kCapturing && RedefTest == 0 && RedefTimeout == 0) {
+        const int slots[5] = {InputSlot::Up, InputSlot::Left, InputSlot::Right, InputSlot::Down, InputSlot::Button1};
         bool anyHeld = false;
         for (int s : slots) anyHeld = anyHeld || PlayKeyAll(s);
         if (!anyHeld) RedefLatch = 0;
 
         if (RedefLatch == 0) {
-            if (PlayKeyAll(kSlotUp)) {
+            if (PlayKeyAll(InputSlot::Up)) {
                 RedefRow -= 1;
                 RedefLatch = 1;
             }
-            if (PlayKeyAll(kSlotDown)) {
+            if (PlayKeyAll(InputSlot::Down)) {
                 RedefRow += 1;
                 RedefLatch = 1;
             }
-            if (PlayKeyAll(kSlotLeft)) {
+            if (PlayKeyAll(InputSlot::Left)) {
                 RedefCol -= 1;
                 RedefLatch = 1;
             }
-            if (PlayKeyAll(kSlotRight)) {
+            if (PlayKeyAll(InputSlot::Right)) {
                 RedefCol += 1;
                 RedefLatch = 1;
             }
         }
-        if (PlayKeyAll(kSlotButton) && RedefLatch == 0) {
+        if (PlayKeyAll(InputSlot::Button1) && RedefLatch == 0) {
             RedefLatch = 1;
             if (selected >= 0) {
-                RedefLock = 2;
-                RedefState = 2;
-                RedefTimeout = 359;
+                RedefLock = kCaptureLockUpdates;
+                RedefState = kCapturing;
+                RedefTimeout = kWaitUpdates;
             } else if (selected == kTest) {
-                RedefTest = 359;
+                RedefTest = kWaitUpdates;
             } else if (selected == kSave) {
-                Overlay = 1;
+                Overlay = Screen::Options;
                 Save();
                 LockKeys();
             }
@@ -243,7 +260,7 @@ void MyGame::RedefineKeys() {
         ResetDraw();
         SetSize(0.8f);
         float y = cy - 128;
-        for (int slot = 63; slot >= 0; --slot) {
+        for (int slot = kBindingSlots - 1; slot >= 0; --slot) {
             const int code = KeyValue(shown, slot);
             if (code <= 0) continue;
             const string name = KeyName(code);
@@ -259,7 +276,8 @@ void MyGame::RedefineKeys() {
     if (RedefTimeout > 0) DrawRedefCountdown(RedefTimeout);
 
     // Both sticks as the actions see them.
-    const int sticks[2][4] = {{1, 3, 2, 0}, {5, 7, 6, 4}};
+    const int sticks[2][4] = {{Action::Right, Action::Left, Action::Down, Action::Up},
+                              {Action::Stick2Right, Action::Stick2Left, Action::Stick2Down, Action::Stick2Up}};
     for (int s = 0; s < 2; ++s) {
         const float sx = s == 0 ? cx - 160 : cx + 160, sy = cy - 160;
         ResetDraw();

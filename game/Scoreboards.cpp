@@ -10,9 +10,34 @@
 
 namespace {
 
+constexpr int kBoardStride = 20;  // ScoreTable and the online table hold 20 values a board
 constexpr int kBest = 0;
 constexpr int kLast = 5;
+constexpr int kRows = 5;          // scores in each list
 constexpr float kPanelW = 180;
+// The panel's pages turn every kPageUpdates; it slides in over the first
+// kSlideUpdates and out over the last.
+constexpr int kPageUpdates = 300;
+constexpr int kSlideUpdates = 30;
+constexpr int kPageOnline = 2;     // page 0 the best five, 1 the last five, 2 the online top five
+// Name entry takes a press a little earlier than the menus do: letters are
+// tapped quickly, and a half-way press already means the player meant it.
+constexpr float kNamePressed = 0.4f;
+
+constexpr int kNameLength = 12;   // characters of a name, two 6-bit codes to a PlayerName word
+constexpr int kCharCodes = 64;    // the name's alphabet (Char64b), code 0 a space
+constexpr int kCharMask = kCharCodes - 1;
+constexpr int kWheelReach = 4;    // neighbours shown above and below the chosen character
+// The wheel's auto-repeat: at once, then after 30, 22, 14 ... updates down
+// to every 2 while held.
+constexpr int kNameRepeatStart = 30;
+constexpr int kNameRepeatStep = 8;
+constexpr int kNameRepeatMin = 2;
+// The row of boxes: 40 px apart, 36 x 64 each, centred on the screen.
+constexpr float kNameBoxPitch = 40;
+constexpr float kNameBoxW = 36;
+constexpr float kNameBoxH = 64;
+constexpr float kNameRowLeft = 220;  // the first box's centre left of the middle
 
 }  // namespace
 
@@ -23,19 +48,19 @@ int MyGame::CurrentBoard() {
 
 int MyGame::NameCode(int pos) {
     int word = PlayerName[pos / 2];
-    return (pos % 2 == 0 ? word : word >> 8) & 63;
+    return (pos % 2 == 0 ? word : word >> 8) & kCharMask;
 }
 
 void MyGame::SetNameCode(int pos, int code) {
     int& word = PlayerName[pos / 2];
     int shift = pos % 2 == 0 ? 0 : 8;
-    word = (word & ~(63 << shift)) | ((code & 63) << shift);
+    word = (word & ~(kCharMask << shift)) | ((code & kCharMask) << shift);
 }
 
 string MyGame::ShowName() {
     string name;
     int any = 0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < kNameLength; ++i) {
         int c = NameCode(i);
         any |= c;
         name += Char64b(c);
@@ -51,74 +76,74 @@ void MyGame::EnterYourName() {
     SetGradient(255, 255, 64, 1, 255, 128, 64, 1);
     Text(w / 2, 32, "Enter Your Name", 1);
 
-    if (NameCursor < 0 || NameCursor > 11) NameCursor = 0;
-    for (int i = 0; i < 12; ++i) {
-        float x = w / 2 - 220 + 40 * i, y = h / 2;
+    if (NameCursor < 0 || NameCursor >= kNameLength) NameCursor = 0;
+    for (int i = 0; i < kNameLength; ++i) {
+        float x = w / 2 - kNameRowLeft + kNameBoxPitch * i, y = h / 2;
         int c = NameCode(i);
         ResetDraw();
         if (i == NameCursor) SetCol(0, 128, 0, 0.5f);
         else SetCol(0, 0, 0, 0.5f);
-        Rect(x, y, 36, 64);
+        Rect(x, y, kNameBoxW, kNameBoxH);
         SetCol(255, 255, 255, 1);
         Text(x, y, Char64b(c), 1);
         if (i != NameCursor) continue;
 
         // The wheel: the neighbouring characters above and below.
         Alpha(0.7f);
-        for (int d = -4; d <= 4; ++d)
-            if (d != 0) Text(x, y + 64 * d, Char64b(((c + d) % 64 + 64) % 64), 1);
-        if (Joy(Action::Up) > 0.3f && NameRepeat < 1) {
-            c = (c + 63) % 64;
+        for (int d = -kWheelReach; d <= kWheelReach; ++d)
+            if (d != 0) Text(x, y + kNameBoxH * d, Char64b(((c + d) % kCharCodes + kCharCodes) % kCharCodes), 1);
+        if (Joy(Action::Up) > kReleased && NameRepeat < 1) {
+            c = (c + kCharCodes - 1) % kCharCodes;
             NameRepeat = NameDelay;
-            NameDelay -= 8;
+            NameDelay -= kNameRepeatStep;
             PlaySFX(Sfx::Cursor, 0.5f);
         }
-        if (Joy(Action::Down) > 0.3f && NameRepeat < 1) {
-            c = (c + 1) % 64;
+        if (Joy(Action::Down) > kReleased && NameRepeat < 1) {
+            c = (c + 1) % kCharCodes;
             NameRepeat = NameDelay;
-            NameDelay -= 8;
+            NameDelay -= kNameRepeatStep;
             PlaySFX(Sfx::Cursor, 0.6f);
         }
         SetNameCode(i, c);
     }
     if (NameRepeat > 0) NameRepeat -= 1;
-    if (NameDelay < 2) NameDelay = 2;
-    if (Joy(Action::Up) < 0.3f && Joy(Action::Down) < 0.3f) {
+    if (NameDelay < kNameRepeatMin) NameDelay = kNameRepeatMin;
+    if (Joy(Action::Up) < kReleased && Joy(Action::Down) < kReleased) {
         NameRepeat = 0;
-        NameDelay = 30;
+        NameDelay = kNameRepeatStart;
     }
 
-    if (Joy(Action::Right) < 0.3f && Joy(Action::Left) < 0.3f) NameMoveLatch = 0;
-    if (Joy(Action::Right) > 0.4f && NameMoveLatch == 0) {
+    if (Joy(Action::Right) < kReleased && Joy(Action::Left) < kReleased) NameMoveLatch = 0;
+    if (Joy(Action::Right) > kNamePressed && NameMoveLatch == 0) {
         NameMoveLatch = 1;
-        NameCursor = (NameCursor + 1) % 12;
+        NameCursor = (NameCursor + 1) % kNameLength;
         PlaySFX(Sfx::Confirm, 1.2f);
     }
-    if (Joy(Action::Left) > 0.4f && NameMoveLatch == 0) {
+    if (Joy(Action::Left) > kNamePressed && NameMoveLatch == 0) {
         NameMoveLatch = 1;
-        NameCursor = (NameCursor + 11) % 12;
+        NameCursor = (NameCursor + kNameLength - 1) % kNameLength;
         PlaySFX(Sfx::Confirm, 0.8f);
     }
 
     int escape = PlayKey(InputSlot::Cancel), enter = PlayKey(InputSlot::Confirm);
-    if (Joy(Action::Button1) < 0.3f && Joy(Action::Button2) < 0.3f && !escape && !enter) NameButtonLatch = 0;
+    if (Joy(Action::Button1) < kReleased && Joy(Action::Button2) < kReleased && !escape && !enter) NameButtonLatch = 0;
     // Return is also Button 1: while it is held it only finishes (below).
-    if (Joy(Action::Button1) > 0.4f && !enter && NameButtonLatch == 0 && NameCursor < 11) {
+    if (Joy(Action::Button1) > kNamePressed && !enter && NameButtonLatch == 0 && NameCursor < kNameLength - 1) {
         NameButtonLatch = 1;
         int c = NameCode(NameCursor);
         NameCursor += 1;
         SetNameCode(NameCursor, c);
         PlaySFX(Sfx::Confirm, 1.5f);
     }
-    if (Joy(Action::Button2) > 0.4f && NameButtonLatch == 0) {
+    if (Joy(Action::Button2) > kNamePressed && NameButtonLatch == 0) {
         SetNameCode(NameCursor, 0);
         if (NameCursor > 0) NameCursor -= 1;
         NameButtonLatch = 1;
         PlaySFX(Sfx::Confirm, 0.5f);
     }
-    if ((Joy(Action::Button3) > 0.4f || Joy(Action::Button4) > 0.4f || escape || enter) && NameButtonLatch == 0) {
+    if ((Joy(Action::Button3) > kNamePressed || Joy(Action::Button4) > kNamePressed || escape || enter) && NameButtonLatch == 0) {
         NameCursor = 0;
-        Overlay = 1;
+        Overlay = Screen::Options;
         LockKeys();
     }
 }
@@ -126,17 +151,17 @@ void MyGame::EnterYourName() {
 void MyGame::HandleDefaultScoreboards() {
     float s = Score;
     int64_t score = int64_t(s);
-    int64_t* board = ScoreTable + CurrentBoard() * 20;
+    int64_t* board = ScoreTable + CurrentBoard() * kBoardStride;
     bool newBest = false;
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < kRows; ++k) {
         if (s > float(board[kBest + k])) {
-            for (int j = 4; j > k; --j) board[kBest + j] = board[kBest + j - 1];
+            for (int j = kRows - 1; j > k; --j) board[kBest + j] = board[kBest + j - 1];
             board[kBest + k] = score;
             newBest = k == 0;
             break;
         }
     }
-    for (int j = 4; j > 0; --j) board[kLast + j] = board[kLast + j - 1];
+    for (int j = kRows - 1; j > 0; --j) board[kLast + j] = board[kLast + j - 1];
     board[kLast] = score;
     // Sent once both lists hold this game, so the record's latest score is
     // this game's and not the one before it.
@@ -144,19 +169,19 @@ void MyGame::HandleDefaultScoreboards() {
 }
 
 int MyGame::NextLocalBest(float s) {
-    const int64_t* board = ScoreTable + CurrentBoard() * 20;
-    int r = 5;
-    for (int k = 4; k >= 0; --k)
+    const int64_t* board = ScoreTable + CurrentBoard() * kBoardStride;
+    int r = kRows;
+    for (int k = kRows - 1; k >= 0; --k)
         if (s > float(board[kBest + k])) r = k - 1;
     if (r < 1) r = 0;
-    if (r == 5) r = 4;
+    if (r == kRows) r = kRows - 1;
     return r;
 }
 
 int MyGame::NextOnlineBest(float s) {
-    int base = CurrentBoard() * 20;
-    int r = 4;
-    for (int k = 4; k >= 0; --k)
+    int base = CurrentBoard() * kBoardStride;
+    int r = kRows - 1;
+    for (int k = kRows - 1; k >= 0; --k)
         if (s > float(OnlineScore[base + k])) r = k - 1;
     return r < 0 ? 0 : r;
 }
@@ -164,7 +189,7 @@ int MyGame::NextOnlineBest(float s) {
 void MyGame::DefaultScoreDisplay(int showLives) {
     float s = Score;
     float w = vscrWide;
-    const int64_t* board = ScoreTable + CurrentBoard() * 20;
+    const int64_t* board = ScoreTable + CurrentBoard() * kBoardStride;
     ResetDraw();
     SetSize(1.0f);
     SetCol(150, 255, 150, 0.8f);
@@ -178,7 +203,7 @@ void MyGame::DefaultScoreDisplay(int showLives) {
     if (!ScreenshotMode) Text(w / 2 + 180, 16, fstr("%s %08d", nth(r + 1), int(board[kBest + r])), 1);
 
     if (HasOnlineScores == 1) {
-        int base = CurrentBoard() * 20;
+        int base = CurrentBoard() * kBoardStride;
         r = NextOnlineBest(s);
         SetCol(255, 220, 150, 0.8f);
         char name[16];
@@ -205,14 +230,14 @@ void MyGame::ResetScoreboardDisplay() {
 
 void MyGame::DisplayScoreboard() {
     float w = vscrWide, h = vscrHigh;
-    const int64_t* board = ScoreTable + CurrentBoard() * 20;
+    const int64_t* board = ScoreTable + CurrentBoard() * kBoardStride;
     BoardTick += 1;
-    if (BoardTick < 0 || BoardTick > 300) {
+    if (BoardTick < 0 || BoardTick > kPageUpdates) {
         BoardTick = 0;
         BoardPage += 1;
     }
-    if (BoardTick < 30) BoardSlide -= 16;
-    if (BoardTick > 270) BoardSlide += 16;
+    if (BoardTick < kSlideUpdates) BoardSlide -= 16;
+    if (BoardTick > kPageUpdates - kSlideUpdates) BoardSlide += 16;
     if (BoardSlide < -kPanelW) BoardSlide = -kPanelW;
     if (BoardSlide > 64) BoardSlide = 64;
     float px = float(int(BoardSlide + kPanelW / 2 + w - 8));
@@ -223,17 +248,17 @@ void MyGame::DisplayScoreboard() {
     Rect(px, h / 2, kPanelW, 360);
     SetCol(255, 255, 255, 1);
     SetSize(1.0f);
-    if (BoardPage > 2) BoardPage = 0;
-    if (BoardPage == 2 && !HasOnlineScores) BoardPage = 0;
+    if (BoardPage > kPageOnline) BoardPage = 0;
+    if (BoardPage == kPageOnline && !HasOnlineScores) BoardPage = 0;
     if (BoardPage < 0) BoardPage = 0;
 
     float wobX = 4 * Sin(Mills() * 0.25f), wobY = -3 * Cos(Mills() * 0.4f);
-    if (BoardPage == 2) {
-        int base = CurrentBoard() * 20;
+    if (BoardPage == kPageOnline) {
+        int base = CurrentBoard() * kBoardStride;
         Text(px, h / 2 - 170, "Top Online", 1);
         SetSize(0.75f);
         bool wobble = OnlineScore[base] > 0;
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < kRows; ++k) {
             float y = h / 2 - 139.5f + 67 * k, dx = 0, dy = 0;
             if (wobble && OnlineScore[base + k] == board[kBest]) {
                 dx = wobX;
@@ -248,7 +273,7 @@ void MyGame::DisplayScoreboard() {
     } else {
         int first = BoardPage == 1 ? kLast : kBest;
         Text(px, h / 2 - 170, BoardPage == 1 ? "Last 5" : "Top 5", 1);
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < kRows; ++k) {
             float y = h / 2 - 139.5f + 67 * k + 30, dx = 0, dy = 0;
             if (BoardPage == 0 && board[kLast] > 0 && board[kBest + k] == board[kLast]) {
                 dx = wobX;
@@ -262,11 +287,11 @@ void MyGame::DisplayScoreboard() {
     // brings the next page.
     if (LastMouseDown) {
         BoardLatch = 1;
-        BoardTick = 270;
+        BoardTick = kPageUpdates - kSlideUpdates;
     }
-    if (Joy(Action::Button4) < 0.3f && LastMouseDown == 0) BoardLatch = 0;
-    if (Joy(Action::Button4) > 0.5f && BoardLatch == 0) {
+    if (Joy(Action::Button4) < kReleased && LastMouseDown == 0) BoardLatch = 0;
+    if (Joy(Action::Button4) > kPressed && BoardLatch == 0) {
         BoardLatch = 1;
-        BoardTick = 270;
+        BoardTick = kPageUpdates - kSlideUpdates;
     }
 }

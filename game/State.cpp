@@ -5,7 +5,7 @@
 
 void MyGame::FlushGame() {
     Paused = 0;
-    EndState = 0;
+    EndState = Ending::None;
     EndTime = 0;
     std::memset(Map, 0, sizeof Map);
     std::memset(Obj, 0, sizeof Obj);

@@ -161,3 +161,7 @@ constexpr int kPadCodeBase = 500;
 constexpr int kPadCodeSpan = 100;
 constexpr int kPadAxis = 50;  // the element of axis 0
 constexpr int PadCode(int pad, int element) { return kPadCodeBase + kPadCodeSpan * pad + element; }
+
+// Binding slots of each action (KeyValue's slot 0 .. kBindingSlots - 1); a
+// new binding takes the last slot and the older ones move down.
+constexpr int kBindingSlots = 64;

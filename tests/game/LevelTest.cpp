@@ -41,14 +41,14 @@ int Reached() {
     return n;
 }
 
-struct Cell { int row, col; };
+struct Place { int row, col; };
 
 // Where item k lies; {-1, -1} when absent, {-2, -2} when placed twice.
-Cell FindItem(int k) {
-    Cell c{-1, -1};
+Place FindItem(int k) {
+    Place c{-1, -1};
     for (int y = 0; y < 250; y++)
         for (int x = 0; x < 250; x++)
-            if (G.Map[y][x][1] == k) c = (c.row == -1) ? Cell{y, x} : Cell{-2, -2};
+            if (G.Map[y][x][1] == k) c = (c.row == -1) ? Place{y, x} : Place{-2, -2};
     return c;
 }
 
@@ -91,13 +91,13 @@ TEST(LevelCheckValues, PathALevel1Cave) {
     EXPECT_EQ(G.MaxDist, 128);
     EXPECT_EQ(Reached(), 1530);
     EXPECT_NEAR(G.BgHue, 306.224, 0.001);
-    const Cell gems[5] = {{101, 79}, {104, 66}, {123, 97}, {130, 88}, {83, 47}};
+    const Place gems[5] = {{101, 79}, {104, 66}, {123, 97}, {130, 88}, {83, 47}};
     for (int k = 1; k <= 5; k++) {
-        Cell c = FindItem(k);
+        Place c = FindItem(k);
         EXPECT_EQ(c.row, gems[k - 1].row) << "gem " << k;
         EXPECT_EQ(c.col, gems[k - 1].col) << "gem " << k;
     }
-    Cell exit = FindItem(6);
+    Place exit = FindItem(6);
     EXPECT_EQ(exit.row, 146);
     EXPECT_EQ(exit.col, 82);
 }
@@ -107,7 +107,7 @@ TEST(LevelCheckValues, PathBLevel1Cave) {
     EXPECT_EQ(G.LevelSeed, 246949);
     EXPECT_EQ(G.MaxDist, 101);
     EXPECT_EQ(Reached(), 1758);
-    Cell exit = FindItem(6);
+    Place exit = FindItem(6);
     EXPECT_EQ(exit.row, 93);
     EXPECT_EQ(exit.col, 143);
 }
@@ -247,11 +247,11 @@ TEST(LevelInvariants, EveryCaveKeepsItsRules) {
             EXPECT_EQ(deepest, G.MaxDist);
             EXPECT_GT(reachedWithDistance, 100);
             for (int k = 1; k <= 5; k++) {
-                Cell c = FindItem(k);
+                Place c = FindItem(k);
                 ASSERT_GE(c.row, 0) << "gem " << k;
                 EXPECT_EQ(G.Map[c.row][c.col][5], TargetOf(k)) << "gem " << k;
             }
-            Cell e = FindItem(6);
+            Place e = FindItem(6);
             ASSERT_GE(e.row, 0);
             EXPECT_LT(std::abs(G.Map[e.row][e.col][5] - TargetOf(6)), 8);
             EXPECT_TRUE(G.isSolid(static_cast<int>(G.Map[e.row + 1][e.col][0])));
@@ -282,11 +282,11 @@ TEST(LevelTinyCave, ItemsFallBackToNearestDistanceAndTheExitStaysReachable) {
         G.LevelFurnish();
 
         for (int k = 1; k <= 5; k++) {
-            Cell c = FindItem(k);
+            Place c = FindItem(k);
             ASSERT_GE(c.row, 0) << "gem " << k;
             EXPECT_EQ(G.Map[c.row][c.col][5], k + 1) << "gem " << k;
         }
-        Cell e = FindItem(6);
+        Place e = FindItem(6);
         ASSERT_EQ(e.row, 100);
         EXPECT_GE(e.col, 105);  // an open cell left; never the start's ledge
         EXPECT_EQ(G.Map[e.row][e.col][0], 0);

@@ -54,6 +54,14 @@ protected:
         FeedFromGLFW = 0;
         Feed = InputFeed();
         Feed.focused = 1;
+        // The title menu with nothing over it, whatever a test run before
+        // this one in the same process left behind.
+        g.GameMode = Mode::Menu;
+        g.Overlay = Screen::None;
+        g.Paused = 0;
+        g.EndState = Ending::None;
+        g.EndTime = 0;
+        g.BuildStage = 0;
         g.LoadTo = 0;
         g.DebugMode = 0;
         g.NextUpdate = g.NextRender = 0;
