@@ -89,6 +89,32 @@ enum : int {
 };
 }  // namespace ItemKind
 
+// The particle pool's records (Particles[i][field]).
+namespace Particle {
+enum : int {
+    Kind = 0,    // a ParticleKind, 0 for a free record
+    X = 1,       // world position
+    Y = 2,
+    VelX = 3,    // pixels per update
+    VelY = 4,
+    Turn = 5,    // degrees
+    Spin = 6,    // degrees per update; a bouncing spark's floor instead
+    Alpha = 7,   // fades from 1.5; the record is freed below 0
+    Hue = 8,
+    Frame = 9,   // the frame of Img::Particles; a score number's points instead
+    Fields = 10,
+};
+}  // namespace Particle
+
+namespace ParticleKind {
+enum : int {
+    Drift = 1,   // flies straight on
+    Fall = 2,    // falls
+    Bounce = 3,  // falls and bounces on its floor, rolling
+    Points = 99, // a rising score number
+};
+}  // namespace ParticleKind
+
 // Image slots, as the loader fills them.
 namespace Img {
 enum : int {

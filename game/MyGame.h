@@ -63,7 +63,7 @@ public:
     float& DeathTime = Obj[5][8];
     float& BonusLifeGiven = Obj[6][6];
     // 256 live records of 10 floats (room for 260); type 0 is a free record.
-    float Particles[260][10];
+    float Particles[260][Particle::Fields];
     float CamX = 0, CamY = 0, ScrollX = 0, ScrollY = 0;
     float TileSize = 0;
     float DrawScale = 0;

@@ -220,9 +220,11 @@ void MyGame::PlayItemCell(float* cell, float sx, float sy, bool touched) {
 
     const float wx = sx + ScrollX, wy = sy + ScrollY;
     PlaySFX(Sfx::Pickup);
+    // Two rings of 16 sparks (hue, sprite row, kind, angle, speed): the
+    // outer one faster.
     for (int i = 0; i < 16; i++) {
-        ThrowParticle(wx, wy, 60, 1, 1, i * 22.5f, 6);
-        ThrowParticle(wx, wy, 30, 1, 1, i * 22.5f, 3);
+        ThrowParticle(wx, wy, 60, 1, ParticleKind::Drift, i * 22.5f, 6);
+        ThrowParticle(wx, wy, 30, 1, ParticleKind::Drift, i * 22.5f, 3);
     }
     // Each gem is worth more than the one before it in the level.
     const int n = GemsCollected() + 1;
@@ -247,9 +249,10 @@ void MyGame::PlayPickupCell(float* cell, float sx, float sy, bool touched) {
     const float wx = sx + ScrollX, wy = sy + ScrollY;
     PlaySFX(Sfx::Pickup);
     cell[Cell::Pickup] = 0;
+    // Two slow rings of eight sparks, set between each other.
     for (int i = 0; i < 8; i++) {
-        ThrowParticle(wx, wy, 110, 1, 1, i * 45.0f, 2);
-        ThrowParticle(wx, wy, 150, 1, 1, i * 45.0f + 22.5f, 1);
+        ThrowParticle(wx, wy, 110, 1, ParticleKind::Drift, i * 45.0f, 2);
+        ThrowParticle(wx, wy, 150, 1, ParticleKind::Drift, i * 45.0f + 22.5f, 1);
     }
     Gimme(kPickupPoints, wx, wy);
 }
@@ -288,9 +291,10 @@ void MyGame::PlayHit(float wx, float wy) {
     Lives -= 1;
     if (Lives > -2) {
         PlaySFX(Rand(Sfx::HurtFirst, Sfx::HurtLast));
+        // Sparks that fall, and sparks that bounce between them.
         for (int i = 0; i < 8; i++) {
-            ThrowParticle(wx, wy, 0, 1, 2, i * 45.0f, 2);
-            ThrowParticle(wx, wy, 20, 1, 3, i * 45.0f + 22.5f, 2);
+            ThrowParticle(wx, wy, 0, 1, ParticleKind::Fall, i * 45.0f, 2);
+            ThrowParticle(wx, wy, 20, 1, ParticleKind::Bounce, i * 45.0f + 22.5f, 2);
         }
     }
     if (Lives > -1) HurtTime = kHurtUpdates;
