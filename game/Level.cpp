@@ -14,13 +14,13 @@
 
 namespace {
 
-const int kSize = 250;
+const int kSize = kMapSize;
 // Position draws allowed per item before the deterministic fallback; a
 // normal cave needs a few thousand at most.
 const long kMaxDraws = 2000000;
 
 // Tile of a cell; the callers keep y and x within the grid.
-inline float& CellTile(MyGame& g, int y, int x) { return g.Map[y][x][0]; }
+inline float& CellTile(MyGame& g, int y, int x) { return g.Map[y][x][Cell::Tile]; }
 
 // A shaft may be cut through rows cy + dir * r (r = 0..7) only if each of
 // those rows has at least two non-ledge cells among cx - 1 .. cx + 1: this
@@ -55,7 +55,7 @@ void MyGame::LevelStart(int seed) { LevelStartWith(true, seed); }
 void MyGame::LevelStartWith(bool forced, int forcedSeed) {
     BuildStage = 1;
     BonusLifeGiven = 0;
-    ItemGot[1] = 0;
+    ItemGot[ItemKind::FirstGem] = 0;
     PlayerScreenX = PlayerScreenY = -100;
     Level += 1;
     // Single precision on purpose: the seed of a level is part of what makes
@@ -75,12 +75,12 @@ void MyGame::LevelStartWith(bool forced, int forcedSeed) {
     if (limit > 10) limit = 10;
     for (int y = 0; y < kSize; y++) {
         std::memset(Map[y], 0, sizeof Map[y]);
-        for (int x = 0; x < kSize; x++) Map[y][x][0] = 1;
+        for (int x = 0; x < kSize; x++) Map[y][x][Cell::Tile] = 1;
         float* row = Map[y][0];
-        row[8] = static_cast<float>(Rand(0, 50 * TileSize));
-        row[9] = Rnd(2, static_cast<float>(limit));
-        if (TileSize < 24) row[9] /= 2;
-        if (Rnd(0, 10) < 5) row[9] = -row[9];
+        row[Cell::HazardOffset] = static_cast<float>(Rand(0, 50 * TileSize));  // anywhere in the 50-cell span
+        row[Cell::HazardSpeed] = Rnd(2, static_cast<float>(limit));
+        if (TileSize < 24) row[Cell::HazardSpeed] /= 2;
+        if (Rnd(0, 10) < 5) row[Cell::HazardSpeed] = -row[Cell::HazardSpeed];
     }
     // A new build keeps no draws of an earlier one.
     AheadCount = -1;
@@ -169,7 +169,7 @@ void MyGame::LevelDig() {
             if (a == 3) head = static_cast<float>(Rand(3, 4));
         }
     }
-    Map[101][100][5] = 1;  // the flood starts under the player's feet
+    Map[101][100][Cell::FloodDist] = 1;  // the flood starts under the player's feet
     MaxDist = 0;
     RunAhead(kAheadPerStep);
 }
@@ -193,7 +193,7 @@ void MyGame::LevelFlood(int stage) {
     const float seedDist = static_cast<float>(first - 1);
     for (int y = 1; y < kSize; y++)
         for (int x = 1; x < kSize; x++)
-            if (Map[y][x][5] == seedDist) cur[ncur++] = y * kSize + x;
+            if (Map[y][x][Cell::FloodDist] == seedDist) cur[ncur++] = y * kSize + x;
 
     int farthest = 0;
     static const int kDy[4] = {0, 0, -1, 1};
@@ -209,8 +209,8 @@ void MyGame::LevelFlood(int stage) {
                 // stay rock whatever lies next to them.
                 if (y < 1 || y >= kSize || x < 1 || x >= kSize) continue;
                 float* cell = Map[y][x];
-                if (cell[5] != 0 || cell[0] != 0) continue;
-                cell[5] = fd;
+                if (cell[Cell::FloodDist] != 0 || cell[Cell::Tile] != 0) continue;
+                cell[Cell::FloodDist] = fd;
                 next[nnext++] = y * kSize + x;
                 farthest = d;
             }
@@ -237,13 +237,13 @@ void MyGame::LevelFlood(int stage) {
 int MyGame::PlaceItem(int item, int target, int nReached) {
     const bool isExit = (item == 6);
     const int* reached = FloodFront[0];
-    auto solidBelow = [&](int y, int x) { return y + 1 < kSize && Map[y + 1][x][0] > 0; };
+    auto solidBelow = [&](int y, int x) { return y + 1 < kSize && Map[y + 1][x][Cell::Tile] > 0; };
     auto fits = [&](int y, int x) -> bool {
         const float* cell = Map[y][x];
-        if (cell[1] != 0) return false;
-        int dist = static_cast<int>(cell[5]);
+        if (cell[Cell::Item] != 0) return false;
+        int dist = static_cast<int>(cell[Cell::FloodDist]);
         if (!isExit) return dist == target;
-        if (dist < 1 || cell[0] != 0 || std::abs(dist - target) >= 8) return false;
+        if (dist < 1 || cell[Cell::Tile] != 0 || std::abs(dist - target) >= 8) return false;
         return solidBelow(y, x);
     };
 
@@ -262,7 +262,7 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
     if (any) {
         int c = DrawFit(kMaxDraws);
         if (c >= 0) {
-            Map[c / kSize][c % kSize][1] = static_cast<float>(item);
+            Map[c / kSize][c % kSize][Cell::Item] = static_cast<float>(item);
             return c;
         }
     }
@@ -273,16 +273,16 @@ int MyGame::PlaceItem(int item, int target, int nReached) {
         for (int i = 0; i < nReached; i++) {
             int y = reached[i] / kSize, x = reached[i] % kSize;
             const float* cell = Map[y][x];
-            if (cell[1] != 0 || cell[0] != 0) continue;
+            if (cell[Cell::Item] != 0 || cell[Cell::Tile] != 0) continue;
             if (isExit && pass == 0 && !solidBelow(y, x)) continue;
-            int gap = std::abs(static_cast<int>(cell[5]) - target);
+            int gap = std::abs(static_cast<int>(cell[Cell::FloodDist]) - target);
             if (gap < bestGap) {
                 bestGap = gap;
                 best = reached[i];
             }
         }
     }
-    if (best >= 0) Map[best / kSize][best % kSize][1] = static_cast<float>(item);
+    if (best >= 0) Map[best / kSize][best % kSize][Cell::Item] = static_cast<float>(item);
     return best;
 }
 
@@ -386,7 +386,7 @@ void MyGame::LevelFurnish() {
     int nReached = 0;
     for (int y = 1; y < kSize; y++)
         for (int x = 1; x < kSize; x++)
-            if (Map[y][x][5] > 0) FloodFront[0][nReached++] = y * kSize + x;
+            if (Map[y][x][Cell::FloodDist] > 0) FloodFront[0][nReached++] = y * kSize + x;
 
     int step = m / 8;
     for (int i = 1; i <= 6; i++) {
@@ -403,12 +403,12 @@ void MyGame::LevelFurnish() {
     for (int i = 0; i < nReached; i++) {
         int c = FloodFront[0][i];
         const float* cell = Map[c / kSize][c % kSize];
-        if (cell[1] != 0 || cell[2] != 0) continue;
+        if (cell[Cell::Item] != 0 || cell[Cell::Pickup] != 0) continue;
         FitBits[c >> 6] |= uint64_t(1) << (c & 63);
         freeCells++;
     }
     auto take = [&](int c) {
-        Map[c / kSize][c % kSize][2] = 1;
+        Map[c / kSize][c % kSize][Cell::Pickup] = 1;
         FitBits[c >> 6] &= ~(uint64_t(1) << (c & 63));
     };
     for (int p = 0; p < 25 && freeCells > 0; p++) {
@@ -450,9 +450,9 @@ void MyGame::LevelFurnish() {
     // What the flood did not reach is filled in.
     for (int y = 0; y < kSize; y++)
         for (int x = 0; x < kSize; x++)
-            if (Map[y][x][5] == 0) Map[y][x][0] = 1;
+            if (Map[y][x][Cell::FloodDist] == 0) Map[y][x][Cell::Tile] = 1;
 
-    for (int k = 1; k <= 6; k++) ItemGot[k] = 0;
+    for (int k = ItemKind::FirstGem; k <= ItemKind::Exit; k++) ItemGot[k] = 0;
 }
 
 // ---- The build steps as play runs them, with their loading screen ----

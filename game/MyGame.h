@@ -35,7 +35,7 @@ public:
     // 2 ledge), 1 item (1-5 gems, 6 exit, 7 exit taken), 2 pickup, 5 flood
     // distance, and in column 0 of each row 8/9 the hazard row's offset and
     // speed. Row 0 and column 0 are never walked on or drawn.
-    float Map[250][250][10];
+    float Map[kMapSize][kMapSize][Cell::Count];
     // General record table: Obj[r][k]. The named entries below alias it, so
     // clearing Obj clears them all at once.
     float Obj[103][10];
