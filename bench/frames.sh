@@ -42,27 +42,13 @@ if [ "${FRAMES_RUN:-}" = 1 ]; then
     trap cleanup EXIT
     fail() { echo "frames.sh ($SIZE): $*" >&2; tail -5 "$WORK/game.out" >&2; exit 1; }
 
-    # A home of its own, so that no saved settings or scores change the run.
-    cp "$BUILD/tiny-quellor" "$WORK/tiny-quellor"
-    ln -s "$BUILD/Data" "$WORK/Data"
-    QUELLOR_FRAME_LOG=$LOG "$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
-    PID=$!
-
-    find_window() {  # WID = the game's window of size $1
-        WID=
-        for _ in $(seq 1 200); do
-            for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
-                xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $1\$" && WID=$w
-            done
-            [ -n "$WID" ] && return 0
-            kill -0 "$PID" 2>/dev/null || fail "the game ended"
-            sleep 0.05
-        done
-        fail "no $1 window"
-    }
+    # The game's home and its window are found as the scripted runs find them.
+    source "$HERE/../tests/e2e/lib/window.bash"
+    # Presses KEY and notes it, so that the end can let go of it.
     down() { xdotool keydown --window "$WID" "$1"; held="$held $1"; }
     # After Q with 2 the window it went to is gone: its key-up has nowhere to go.
     up() { xdotool keyup --window "$WID" "$1" 2>/dev/null; held=${held// $1/}; }
+    # Holds KEY for 0.15 s (or SECONDS), then 0.25 s for the game to answer.
     hold() { down "$1"; sleep "${2:-0.15}"; up "$1"; sleep 0.25; }
     # The title menu's first frame has mode 0 in the log.
     wait_mode() {
@@ -72,18 +58,22 @@ if [ "${FRAMES_RUN:-}" = 1 ]; then
         done
         fail "the game never showed mode $1"
     }
+    # Processor time the game has used so far, in clock ticks.
     cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
+    # The game's resident memory now, in kB.
     rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$PID/status"; }
     # FRAMES_SHOTS=DIR keeps a picture of the screen at each stage.
-    shot() { [ -n "${FRAMES_SHOTS:-}" ] && import -window root "$FRAMES_SHOTS/$SIZE-$1.png" 2>/dev/null; true; }
+    screen_shot() { [ -n "${FRAMES_SHOTS:-}" ] && import -window root "$FRAMES_SHOTS/$SIZE-$1.png" 2>/dev/null; true; }
 
-    find_window 800x600
+    # A home of its own, so that no saved settings or scores change the run;
+    # start_game_copy waits for the 800 x 600 window.
+    start_game_copy QUELLOR_FRAME_LOG="$LOG"
     wait_mode 0
-    shot title
+    screen_shot title
     if [ "$SIZE" != 800x600 ]; then
         # Q with 2: the 16:9 window, 128 pixels lower than the screen.
         down q; down 2; sleep 0.15; up 2; up q
-        find_window "$SIZE"
+        wait_window "$SIZE"
         sleep 0.5
     fi
     hz=$(getconf CLK_TCK)
@@ -109,7 +99,7 @@ if [ "${FRAMES_RUN:-}" = 1 ]; then
         # to hang from a ceiling.
         down Right; sleep 0.7; hold z 0.18; sleep 0.4; hold z 0.15; up Right
         down Left; sleep 0.6; hold z 0.6; sleep 0.3; up Left
-        shot "play$n"
+        screen_shot "play$n"
         played=$(awk -v a="$t0" -v b="$(date +%s.%N)" 'BEGIN{print int(b - a)}')
         if [ "$played" -ge "$next_restart" ] && [ "$played" -lt "$((PLAY - 4))" ]; then
             # Pause, quit to the title menu, start again: a new level build.

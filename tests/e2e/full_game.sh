@@ -5,26 +5,14 @@
 # for the banner and the title menu, visit the options and the credits, quit
 # with F4. Then the same start with no sound device, and with the data
 # folder missing. Screenshots are kept in $SHOTS when it is set.
-set -u
-BUILD=${1:?usage: full_game.sh BUILD_DIR}
+source "$(dirname "$0")/lib/run.bash" "$@"
 BUILD=$(cd "$BUILD" && pwd)
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK/shots}
 mkdir -p "$SHOTS"
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
-trap cleanup EXIT
+# The copy started last (its output in LAST.out and LAST.err).
 LAST=
-fail() {
-    echo "FAIL: $*"
-    [ -n "$LAST" ] && { echo "--- $LAST.out"; tail -25 "$WORK/$LAST.out"; echo "--- $LAST.err"; tail -10 "$WORK/$LAST.err"; }
-    exit 1
-}
 # An X server of its own: keys pressed here cannot reach another run.
-source "$(dirname "$0")/lib/xserver.bash"
 start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
-source "$(dirname "$0")/lib/window.bash"
 
 # A fresh copy of what a build leaves: the program and its data folder.
 # Settings, saves and screenshots land beside the program, that is here.
@@ -40,30 +28,21 @@ start() {
     local name=$1
     shift
     LAST=$name
+    FAIL_LOGS="$WORK/$name.out $WORK/$name.err"
     (cd "$WORK/$name" && exec env "$@" ./tiny-quellor >"$WORK/$name.out" 2>"$WORK/$name.err") &
     PID=$!
     wait_window
     xdotool windowfocus --sync "$WID" 2>/dev/null
 }
 
-# The loader's last step loads effect 18; the title menu follows.
-wait_loaded() {
-    for _ in $(seq 1 200); do
-        grep -q "Load SFX   : 18" "$WORK/$LAST.out" && break
-        sleep 0.05
-    done
-    grep -q "Load SFX   : 18" "$WORK/$LAST.out" || fail "$LAST: the loader did not finish"
-    sleep 0.5
-}
-
-# A plain key press is missed by a game that polls key states once per
-# frame: hold each key for a few frames.
-hold() { xdotool keydown --window "$WID" "$1"; sleep "${2:-0.15}"; xdotool keyup --window "$WID" "$1"; sleep 0.35; }
+# Holds KEY for 0.15 s (or SECONDS), then gives the game 0.35 s to answer.
+press() { hold "$1" "${2:-0.15}"; sleep 0.35; }
 # Number of pixels of a picture file's region WxH+X+Y matching an fx test.
 count_file() {
     /usr/bin/convert "$1" -crop "$2" -fx "$3" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
 }
 
+# Waits up to 5 s for the game to end after F4 (else fails); sets RC to its exit code.
 wait_exit() {
     for _ in $(seq 1 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
     kill -0 "$PID" 2>/dev/null && fail "$LAST: still running after F4"
@@ -100,13 +79,13 @@ frequency=22050
 file=$WORK/capture.wav
 EOF
 start full ALSOFT_CONF="$WORK/alsoft.conf"
-wait_loaded
+wait_loaded "$WORK/full.out" 10
 grep -q "OpenAL Audio Engaged!" "$WORK/full.out" || fail "the sound device was not opened"
 shot title
 
 # Start opens the path list with Path B chosen; confirm starts it.
-hold Return
-hold Return
+press Return
+press Return
 sleep 2.5
 shot level
 # Walk right, jump over to the pickup above the corridor, walk on.
@@ -117,11 +96,11 @@ sleep 0.6
 xdotool keyup --window "$WID" z
 xdotool keyup --window "$WID" Right
 sleep 0.3
-hold Left 0.4
-hold z 0.3
+press Left 0.4
+press z 0.3
 sleep 0.5
 # F10 held saves every presented frame.
-hold F10 0.12
+press F10 0.12
 shot played
 ls "$WORK/full"/Screenshot_558_*.png >/dev/null 2>&1 || fail "F10 saved no screenshot"
 pic=$(ls "$WORK/full"/Screenshot_558_*.png | head -1)
@@ -135,11 +114,11 @@ gems=$(count_file "$pic" 160x32+600+568 'r+g+b>0.3')
 echo "ok: played Path B; F10 saved $pic ($lit lit pixels, $colours colours, gem row shown)"
 
 # Escape pauses; the pause menu's quit button is left of resume.
-hold Escape
+press Escape
 sleep 0.5
 shot paused
-hold Left
-hold Return
+press Left
+press Return
 sleep 0.6
 shot banner
 sleep 2.8
@@ -148,21 +127,21 @@ echo "ok: paused, quit the game, banner shown, back on the title menu"
 
 # After a game the path list is still open: the back button (X) leaves it
 # for the round buttons, where Right moves from Start to Options.
-hold x
-hold Right
-hold Return
+press x
+press Right
+press Return
 sleep 0.6
 shot options
-hold Escape
+press Escape
 sleep 0.5
 # The credits: three steps left from Options (Start, Quit, Credits).
-hold Left
-hold Left
-hold Left
-hold Return
+press Left
+press Left
+press Left
+press Return
 sleep 1.5
 shot credits
-hold Escape
+press Escape
 sleep 0.6
 shot back
 changed_o=$(compare -metric AE "$SHOTS/menu.png" "$SHOTS/options.png" null: 2>&1 | cut -d' ' -f1)
@@ -171,7 +150,7 @@ changed_c=$(compare -metric AE "$SHOTS/menu.png" "$SHOTS/credits.png" null: 2>&1
 [ "${changed_c%%.*}" -gt 50000 ] || fail "the credits did not open ($changed_c pixels changed)"
 echo "ok: options and credits opened and left"
 
-hold F4 0.2
+press F4 0.2
 wait_exit
 check_clean_end full
 [ "$(stat -c %s "$WORK/full/Settings.sav")" = 4496 ] || fail "Settings.sav is not 4496 bytes"
@@ -203,18 +182,18 @@ echo "ok: exit 0, both banners, Settings.sav 4496 bytes, save 90788 bytes, one g
 NO_LEAK_CHECK="ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 fresh_copy silent
 start silent ALSOFT_DRIVERS=none-such "$NO_LEAK_CHECK"
-wait_loaded
+wait_loaded "$WORK/silent.out" 10
 grep -q "Audio Device Error" "$WORK/silent.out" || fail "silent: no 'Audio Device Error' line"
-hold Return
-hold Return
+press Return
+press Return
 sleep 2.5
-hold Right 0.5
+press Right 0.5
 shot silent_play
-hold Escape
-hold Left
-hold Return
+press Escape
+press Left
+press Return
 sleep 3.5
-hold F4 0.2
+press F4 0.2
 wait_exit
 check_clean_end silent
 [ "$(stat -c %s "$WORK/silent/Save_558_Tiny_Quellor.sav")" = 90788 ] || fail "silent: no save file"
@@ -231,7 +210,7 @@ for _ in $(seq 1 100); do
 done
 grep -q "Cannot use .*Data/558/gfx.png" "$WORK/nodata.out" || fail "nodata: the missing pictures are not named"
 sleep 0.5
-hold F4 0.2
+press F4 0.2
 wait_exit
 [ "$RC" = 0 ] || fail "nodata: exit code $RC"
 grep -q "Farewell happy gamer" "$WORK/nodata.out" || fail "nodata: no closing banner"

@@ -5,26 +5,19 @@
 # by letter on the wheels ("ABC"), Return to finish, and the name shown in
 # the options and kept in "Settings.sav".
 # Screenshots are kept in $SHOTS when it is set.
-set -u
-BUILD=${1:?usage: name_entry.sh BUILD_DIR}
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK}
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; exit 1; }
-source "$(dirname "$0")/lib/xserver.bash"
+source "$(dirname "$0")/lib/run.bash" "$@"
 start_x
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own: the settings file is this run's.
-source "$(dirname "$0")/lib/window.bash"
 start_game_copy
 
-key() { xdotool keydown --window "$WID" "$1"; sleep 0.12; xdotool keyup --window "$WID" "$1"; sleep 0.15; }
-setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }
 # White pixels (the text is drawn white) in a region of a picture.
 white() { count "$1" "$2" 'r>0.85&&g>0.85&&b>0.85'; }
+# The colour r g b is the options' white corner mark.
+corner_mark() { [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; }
+# The colour r g b is a green box (the name entry's cursor).
+green() { [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ]; }
 
 # ---- The loading screen: "Loading..." centred 32 above the bottom ----
 # The first picture that shows the screen's purple (the window is black
@@ -54,13 +47,7 @@ wait_loaded "$WORK/game.out"
 # ---- Options, the "Online Name" row (three rows below "Back") ----
 key Right
 key z
-for _ in $(seq 1 20); do
-    sleep 0.2
-    shot options_open
-    read -r r g b < <(pixel options_open 2 2)
-    [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] && break
-done
-[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "the options did not open ($r $g $b)"
+shot_until options_open 2 2 corner_mark || fail "the options did not open ($r $g $b)"
 for _ in 1 2 3; do key Down; done
 shot options_before
 key Return
@@ -68,17 +55,11 @@ key Return
 # it, was still held on its first updates: twelve boxes across the middle,
 # the first (the cursor, green) still blank. (A busy machine may take a
 # moment to show it.)
-for _ in $(seq 1 20); do
-    sleep 0.2
-    shot name_open
-    read -r r g b < <(pixel name_open 180 320)
-    [ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] && break
-done
-[ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "name entry is not open on its first box (box colour $r $g $b)"
+shot_until name_open 180 320 green || fail "name entry is not open on its first box (box colour $r $g $b)"
 sleep 0.5
 shot name_still_open
 read -r r g b < <(pixel name_still_open 180 320)
-[ "$g" -gt "$r" ] && [ "$g" -gt "$b" ] || fail "name entry closed again (box colour $r $g $b)"
+green || fail "name entry closed again (box colour $r $g $b)"
 [ "$(white name_still_open 40x30+160+285)" -eq 0 ] || fail "the first box is not blank"
 echo "ok: Return opened name entry and did not close it"
 
@@ -115,7 +96,7 @@ key Return
 sleep 0.3
 shot options_after
 read -r r g b < <(pixel options_after 2 2)
-[ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ] || fail "not back in the options ($r $g $b)"
+corner_mark || fail "not back in the options ($r $g $b)"
 # The "Online Name" row (its box from y 438 to 462): "Enter Your Name"
 # before stretched across it; now three letters stand at its middle only.
 [ "$(white options_before 90x24+240+438)" -gt 20 ] && [ "$(white options_before 90x24+380+438)" -gt 20 ] ||
@@ -141,9 +122,5 @@ path=$(od -An -t d4 -j 4 -N 4 "$WORK/Save_558_Tiny_Quellor.sav" 2>/dev/null | tr
     fail "launch defaults not kept: SFX $(setting 0), Music $(setting 1), path $path"
 echo "ok: the launch defaults SFX 7, Music 7, Path B were saved with it"
 
-xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4
-for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
-wait "$PID"; rc=$?; PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+quit_with_f4 0.2
 echo "ok: quit with F4"

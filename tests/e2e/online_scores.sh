@@ -4,28 +4,10 @@
 # submitted too, and the title menu's score panel then shows "Top Online"
 # with the player's name and score. The server's own leaderboard page must
 # list the same. Screenshots are kept in $SHOTS when it is set.
-set -u
-BUILD=${1:?usage: online_scores.sh BUILD_DIR}
-BIN="$BUILD/tiny-quellor"
+source "$(dirname "$0")/lib/run.bash" "$@"
 SERVER="$BUILD/quellor-scores"
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK}
-PID=
-SPID=
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$SPID" ] && kill "$SPID" 2>/dev/null && wait "$SPID" 2>/dev/null
-    declare -F stop_x >/dev/null && stop_x
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for f in "$WORK/game.out" "$WORK/server.log"; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done
-    exit 1
-}
+FAIL_LOGS="$WORK/game.out $WORK/server.log"
 # An X server of its own: keys pressed here cannot reach another run.
-source "$(dirname "$0")/lib/xserver.bash"
 start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
 [ -x "$SERVER" ] || fail "no score server at $SERVER"
@@ -41,39 +23,14 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 [ -n "$PORT" ] || fail "the score server did not start"
+# Score records the server has accepted so far.
 submissions() { grep -c " 200 GET /Scores.php?Game=0558&Score=" "$WORK/server.log"; }
+# Score records the server has turned away so far.
 refused() { grep -c " 400 GET /Scores.php" "$WORK/server.log"; }
 
 # ---- A home of its own with a settings file naming the player "Tester" ----
-# Settings.sav: 100 settings, then 16 x 64 bindings; values below -37170
-# leave the game's defaults in place, so only the volumes and the name
-# (entries 50..55, two name-alphabet codes per entry) are set here.
-cp "$BIN" "$WORK/tiny-quellor"
-ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
-python3 - "$WORK/Settings.sav" <<'EOF' || fail "could not write the settings file"
-import struct, sys
-def code(c):
-    if c == ' ': return 0
-    if c == '-': return 1
-    if c.isdigit(): return 2 + ord(c) - 48
-    if c.isupper(): return 12 + ord(c) - 65
-    return 38 + ord(c) - 97
-settings = [0] * 100
-settings[0] = settings[1] = 7
-name = "Tester".ljust(12)
-for k in range(6):
-    settings[50 + k] = code(name[2 * k]) | code(name[2 * k + 1]) << 8
-data = struct.pack("<100i", *settings) + struct.pack("<1024i", *([-37171] * 1024))
-assert len(data) == 4496
-open(sys.argv[1], "wb").write(data)
-EOF
-
-QUELLOR_SCORE_SERVER="127.0.0.1:$PORT" "$WORK/tiny-quellor" >"$WORK/game.out" 2>&1 &
-PID=$!
-source "$(dirname "$0")/lib/window.bash"
-wait_window
-
-hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --window "$WID" "$1" 2>/dev/null; }
+named_settings Tester
+start_game_copy QUELLOR_SCORE_SERVER="127.0.0.1:$PORT"
 
 # ---- Launch: the settings are loaded and the scores sent at once ----
 for _ in $(seq 1 100); do [ "$(submissions)" -ge 1 ] && break; sleep 0.05; done
@@ -158,10 +115,6 @@ first=$(count "panel$online" 100x24+690+178 'r+g+b>2.4')
 [ "$first" -gt 40 ] || fail "no score in the first online row"
 echo "ok: \"Top Online\" shows on the title menu (shot panel$online)"
 
-hold F4 0.15
-for _ in $(seq 1 100); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not close the game"
-wait "$PID"; rc=$?; PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+quit_with_f4 0.15 5
 [ "$(grep -c "Sending Highscores" "$WORK/game.out")" -eq 2 ] || fail "the game did not log two submissions"
 echo "ok: two submissions logged, clean exit"

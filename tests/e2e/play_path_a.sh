@@ -3,25 +3,14 @@
 # see level 1 (the cave around the player, the gem row), walk, jump and hang
 # under the ceiling, and wait there on a hazard row until a hazard hits.
 # Screenshots are kept in $SHOTS when it is set.
-set -u
-BUILD=${1:?usage: play_path_a.sh BUILD_DIR}
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK}
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; exit 1; }
+source "$(dirname "$0")/lib/run.bash" "$@"
 # An X server of its own: keys pressed here cannot reach another run.
-source "$(dirname "$0")/lib/xserver.bash"
 start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own: the game keeps its settings and scores beside the
 # program, and a path choice saved by another run must not change this one.
-source "$(dirname "$0")/lib/window.bash"
 start_game_copy
-
-hold() { xdotool keydown --window "$WID" "$1"; sleep "$2"; xdotool keyup --window "$WID" "$1"; }
 
 # The loader takes 70 updates; then on the title menu Z opens the path
 # list (Path B preselected), Up moves to Path A and Z starts it.
@@ -79,10 +68,6 @@ echo "ok: hanging in row 97 until a hazard hit (sparks in shot wait$hit)"
 # Held across updates: a bare press and release can fall between two polls,
 # and the game would then never end (the sanitizer build draws far fewer
 # frames a second, so the hold is generous).
-xdotool keydown --window "$WID" F4; sleep 0.3; xdotool keyup --window "$WID" F4 2>/dev/null
-for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
-wait "$PID"; rc=$?; PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+quit_with_f4 0.3
 grep -q "Farewell happy gamer" "$WORK/game.out" || fail "no closing banner"
 echo "ok: quit with F4"

@@ -5,32 +5,21 @@
 # credits (they roll, and a fresh press closes them). What was changed is
 # checked in the settings file the game writes.
 # Screenshots are kept in $SHOTS when it is set.
-set -u
-BUILD=${1:?usage: screens.sh BUILD_DIR}
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK}
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; [ -n "${KEEP:-}" ] || rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; echo "work: $WORK"; exit 1; }
+# KEEP=1 keeps the scratch folder with the game's files.
+source "$(dirname "$0")/lib/run.bash" "$@"
 # An X server of its own: keys pressed here cannot reach another run.
-source "$(dirname "$0")/lib/xserver.bash"
 start_x
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
 # A home of its own, so that the settings file is this run's.
-source "$(dirname "$0")/lib/window.bash"
 start_game_copy
 
-# Keys are held across a few updates: the game samples them once per update.
-key() { xdotool keydown --window "$WID" "$1"; sleep 0.12; xdotool keyup --window "$WID" "$1"; sleep 0.15; }
+# Keys (key) and the mouse button are held across a few updates: the game
+# samples them once per update.
 click() {
     xdotool mousemove --window "$WID" "$1" "$2"; sleep 0.05
     xdotool mousedown 1; sleep 0.12; xdotool mouseup 1; sleep 0.15
 }
-# Settings entry i of the settings file (32-bit little-endian integers).
-setting() { od -An -t d4 -j $((4 * $1)) -N 4 "$WORK/Settings.sav" | tr -d ' '; }
-
 wait_loaded "$WORK/game.out"
 
 # ---- Options by keys: Right focuses the options button, Z opens it ----
@@ -55,16 +44,9 @@ shot options_sfx
 # ---- The redefinition screen: "Controller" is six rows further down ----
 for _ in 1 2 3 4 5 6; do key Down; done
 key z
-# The controller's body is grey 170 around (400, 483). (A busy machine may
-# take a moment to show the screen.)
+# The colour r g b is the controller's body: grey 170 around (400, 483).
 body() { [ "$r" -eq "$g" ] && [ "$g" -eq "$b" ] && [ "$r" -gt 150 ] && [ "$r" -lt 190 ]; }
-for _ in $(seq 1 20); do
-    sleep 0.2
-    shot redefine
-    read -r r g b < <(pixel redefine 400 500)
-    body && break
-done
-body || fail "no controller body ($r $g $b)"
+shot_until redefine 400 500 body || fail "no controller body ($r $g $b)"
 echo "ok: redefinition screen shows the controller"
 
 # Left Shoulder (row 0, column 0) is selected: bind P to it.
@@ -149,9 +131,5 @@ logo=$(count title_again 800x200+0+0 'r+g+b>1.5')
 [ "$logo" -gt 2000 ] || fail "not back on the title menu"
 echo "ok: a fresh press closed the credits"
 
-xdotool keydown --window "$WID" F4; sleep 0.12; xdotool keyup --window "$WID" F4 2>/dev/null
-for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
-wait "$PID"; rc=$?; PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+quit_with_f4 0.12
 echo "ok: quit with F4"

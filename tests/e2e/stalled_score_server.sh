@@ -8,31 +8,11 @@
 # game's own log lines and its exit, with generous bounds; the figures are
 # printed for the reader. The title menu's picture is kept in $SHOTS when it
 # is set.
-set -u
-BUILD=${1:?usage: stalled_score_server.sh BUILD_DIR}
-# An X server of its own, so that no key held here outlives this script;
-# -noreset, so that it does not reset (and turn the game away) whenever a
-# tool's connection to it is the last one to close.
-if [ -z "${QUELLOR_STALLED_OWN_X:-}" ]; then
-    exec env QUELLOR_STALLED_OWN_X=1 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "$0" "$@"
-fi
-BIN="$BUILD/tiny-quellor"
-WORK=$(mktemp -d)
-PID=
-SPID=
-cleanup() {
-    [ -n "$PID" ] && kill "$PID" 2>/dev/null
-    [ -n "$SPID" ] && kill "$SPID" 2>/dev/null && wait "$SPID" 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for f in "$WORK"/*.out "$WORK/stall.log"; do [ -f "$f" ] && { echo "--- $f"; tail -25 "$f"; }; done
-    exit 1
-}
+source "$(dirname "$0")/lib/run.bash" "$@"
+FAIL_LOGS="$WORK/*.out $WORK/stall.log"
+# An X server of its own, so that no key held here outlives this script.
+start_x
 [ -f "$BUILD/Data/558/gfx.png" ] || fail "no game data in $BUILD/Data/558"
-SHOTS=${SHOTS:-$WORK}
 
 # ---- The stalled server: accepts on a free loopback port, never answers ----
 python3 -u - >"$WORK/stall.log" 2>&1 <<'EOF_PY' &
@@ -55,28 +35,16 @@ for _ in $(seq 1 100); do
     sleep 0.05
 done
 [ -n "$PORT" ] || fail "the stalled server did not start"
+# Connections the stalled server has taken so far.
 accepted() { grep -c "^accepted" "$WORK/stall.log"; }
 
 # ---- A home with a settings file naming the player "Tester" ----
-cp "$BIN" "$WORK/tiny-quellor"
-ln -s "$(cd "$BUILD" && pwd)/Data" "$WORK/Data"
-python3 - "$WORK/Settings.sav" <<'EOF_PY' || fail "could not write the settings file"
-import struct, sys
-def code(c):
-    if c == ' ': return 0
-    if c.isupper(): return 12 + ord(c) - 65
-    return 38 + ord(c) - 97
-settings = [0] * 100
-settings[0] = settings[1] = 7
-name = "Tester".ljust(12)
-for k in range(6):
-    settings[50 + k] = code(name[2 * k]) | code(name[2 * k + 1]) << 8
-open(sys.argv[1], "wb").write(struct.pack("<100i", *settings) + struct.pack("<1024i", *([-37171] * 1024)))
-EOF_PY
+game_home
+named_settings Tester
 
-source "$(dirname "$0")/lib/window.bash"
+# The time now in milliseconds.
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-hold() { xdotool keydown --window "$WID" "$1"; sleep 0.15; xdotool keyup --window "$WID" "$1" 2>/dev/null; }
+# The log NAME.out of one run has a line matching PATTERN.
 logged() { grep -q -- "$2" "$WORK/$1.out"; }
 
 # Starts the game (output in NAME.out) and waits for its window.
@@ -101,6 +69,7 @@ wait_exit() {
     fail "$1: the game was still running $2 s later"
 }
 
+# The run NAME ended with exit code 0 and the closing banner.
 closed_cleanly() {
     [ "$RC" = 0 ] || fail "$1: exit $RC, wanted 0"
     tail -c 60 "$WORK/$1.out" | grep -q "Farewell happy gamer" || fail "$1: no closing banner"

@@ -3,14 +3,9 @@
 # its own, the 800 x 600 window centred, the loading screen, a
 # loop that sleeps instead of spinning, and a clean exit (code 0 and the
 # closing banner) on F4 and on the window's close button.
-set -u
-BUILD=${1:?usage: start_and_quit.sh BUILD_DIR}
+source "$(dirname "$0")/lib/run.bash" "$@"
 BIN="$BUILD/tiny-quellor"
-WORK=$(mktemp -d)
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$WORK"/*.out "$WORK"/*.err; do [ -f "$f" ] && { echo "--- $f"; tail -20 "$f"; }; done; exit 1; }
+FAIL_LOGS="$WORK/*.out $WORK/*.err"
 
 # ---- No display: say why on stderr, exit non-zero ----
 env -u DISPLAY -u WAYLAND_DISPLAY "$BIN" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err"
@@ -20,23 +15,14 @@ grep -q "cannot open a window" "$WORK/nodisplay.err" || fail "no reason given on
 echo "ok: without a display: exit $rc, \"$(head -1 "$WORK/nodisplay.err")\""
 
 # An X server of its own: keys pressed here cannot reach another run.
-source "$(dirname "$0")/lib/xserver.bash"
 start_x
 
-# Starts the game and waits for its 800 x 600 window; sets PID and WID.
+# Starts the game (output in NAME.out and NAME.err) and waits for its
+# 800 x 600 window; sets PID and WID.
 start_game() {
     "$BIN" >"$WORK/$1.out" 2>"$WORK/$1.err" &
     PID=$!
-    WID=
-    for _ in $(seq 1 200); do
-        for w in $(xdotool search --pid "$PID" --name "Tiny Quellor" 2>/dev/null); do
-            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 800x600"; then WID=$w; fi
-        done
-        [ -n "$WID" ] && return 0
-        kill -0 "$PID" 2>/dev/null || fail "the game exited before opening its window"
-        sleep 0.05
-    done
-    fail "no 800x600 window appeared"
+    wait_window
 }
 
 # Colour of window pixel (x, y) as "r g b", read straight from the X server:
@@ -57,8 +43,9 @@ int main(int argc, char** argv) {
     return 0;
 }
 C
-pixel() { "$WORK/xpixel" "$WID" "$1" "$2" 2>/dev/null; }
+xpixel() { "$WORK/xpixel" "$WID" "$1" "$2" 2>/dev/null; }
 
+# Processor time the game has used so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$PID/stat"; }
 
 # Waits up to 10 s for the game to end; sets RC to its exit code.
@@ -87,7 +74,7 @@ echo "ok: 800x600 window centred at $pos"
 # The loading screen: its purple gradient is (60, 0, 60) at the centre.
 seen=
 for _ in $(seq 1 300); do
-    read -r r g b < <(pixel 400 300) || continue
+    read -r r g b < <(xpixel 400 300) || continue
     rss=$(awk '/VmRSS/ {print $2}' "/proc/$PID/status")
     if [ "$r" -ge 45 ] && [ "$r" -le 75 ] && [ "$g" -le 5 ] && [ "$b" -ge 45 ] && [ "$b" -le 75 ]; then
         seen="$r $g $b"; break
@@ -115,7 +102,7 @@ if ! nm -C "$BIN" | grep -q 'VelkCore::PollInput('; then
 fi
 
 xdotool windowfocus --sync "$WID" 2>/dev/null
-xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4 2>/dev/null
+hold F4 0.2
 wait_exit
 [ "$RC" = 0 ] || fail "F4: exit $RC, wanted 0"
 tail -c 60 "$WORK/run1.out" | grep -q "Farewell happy gamer" || fail "F4: no closing banner"

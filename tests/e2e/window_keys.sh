@@ -4,28 +4,21 @@
 # each Q-and-digit preset gives its size (height 1024 - 128, width by the
 # preset's ratio); a held key acts once per press; and the options'
 # "Fullscreen [F11]" row does what F11 does. Screenshots in $SHOTS if set.
-set -u
-BUILD=${1:?usage: window_keys.sh BUILD_DIR}
-WORK=$(mktemp -d)
-SHOTS=${SHOTS:-$WORK}
-PID=
-cleanup() { [ -n "$PID" ] && kill "$PID" 2>/dev/null; declare -F stop_x >/dev/null && stop_x; rm -rf "$WORK"; }
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; tail -20 "$WORK/game.out"; exit 1; }
-source "$(dirname "$0")/lib/xserver.bash"
+source "$(dirname "$0")/lib/run.bash" "$@"
 start_x 1280x1024x24
 [ -f "$BUILD/Data/558/options.png" ] || fail "no game data in $BUILD/Data/558"
 
-source "$(dirname "$0")/lib/window.bash"
 start_game_copy
 wait_loaded "$WORK/game.out"
 
-# Held about 150 ms: some ten polls, so a key that acted on every poll
-# rather than once per press would re-create the window again and again.
-hold() {
+# Keys are held about 150 ms (hold's default): some ten polls, so a key that
+# acted on every poll rather than once per press would re-create the window
+# again and again. chord holds the keys given together, as long.
+chord() {
     xdotool keydown --window "$WID" "$@"; sleep 0.15
     local k; for k in "$@"; do xdotool keyup --window "$WID" "$k"; done
 }
+# Windows the game has opened so far (its log says so for each).
 opened() { grep -c "Opened Window\|Opened Fullscreen" "$WORK/game.out"; }
 
 # Waits up to 10 s for the game's window to be W x H (it is a new window
@@ -86,7 +79,7 @@ for preset in "1 1.3333" "2 1.77777" "3 0.75" "4 1.775" "5 0.5633" "6 2.16" "7 0
     size=$(awk -v r="$ratio" 'BEGIN { h = 896; if (h * r > 1280 && r == 2.16) h -= 64; printf "%d %d", int(h * r), h }')
     read -r w h <<<"$size"
     before=$(opened)
-    hold q "$d"
+    chord q "$d"
     wait_size "$w" "$h" "preset Q$d"
     opened_once "$before" "Q$d"
     echo "ok: Q$d gave ${w} x ${h}"
@@ -97,7 +90,6 @@ hold F11
 wait_size 1280 1024 "full screen from a preset"
 hold F11
 centred "back from a preset"
-key() { xdotool keydown --window "$WID" "$1"; sleep 0.12; xdotool keyup --window "$WID" "$1"; sleep 0.15; }
 key Right
 key z
 sleep 0.5
@@ -116,9 +108,5 @@ centred "the Fullscreen row a second time"
 opened_once "$before" "the Fullscreen row again"
 echo "ok: the Fullscreen row switches like F11, there and back"
 
-xdotool keydown --window "$WID" F4; sleep 0.2; xdotool keyup --window "$WID" F4
-for _ in $(seq 1 200); do kill -0 "$PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$PID" 2>/dev/null && fail "F4 did not end the game"
-wait "$PID"; rc=$?; PID=
-[ "$rc" -eq 0 ] || fail "exit code $rc"
+quit_with_f4 0.2
 echo "ok: quit with F4"

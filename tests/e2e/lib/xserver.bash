@@ -19,11 +19,13 @@
 # window has gone is sent again without one (see xdotool below). With
 # KEEP_X_LOG=1 in the environment, stop_x prints the server's own log.
 # Safe under set -euo pipefail. tests/e2e/lib/window.bash adds finding the
-# game's window, pictures of it and wait_loaded.
+# game's window, pictures of it and wait_loaded; tests/e2e/lib/run.bash
+# sources both (and keys.bash) as the common start of a scripted run.
 
 _X_DIR=
 _X_PID=
 
+# Fails through the script's fail() when it has one, else prints and exits 1.
 _x_fail() {
     if declare -F fail >/dev/null; then fail "$@"; fi
     echo "FAIL: $*"
@@ -105,6 +107,7 @@ start_x() {
     _x_fail "the X server on $DISPLAY does not answer"
 }
 
+# Lets go of every key pressed, ends the X server and removes its files.
 stop_x() {
     release_keys
     if [ -n "$_X_PID" ]; then
