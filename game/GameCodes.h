@@ -214,6 +214,7 @@ enum : int {
     SaveIdRandom = 126,
     SaveIdCheck = 127,
     Count = 200,
+    SaveFileFirst = 100, // the first entry kept in the save file rather than "Settings.sav"
 };
 }  // namespace Setting
 

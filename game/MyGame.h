@@ -192,7 +192,7 @@ public:
     int Settings[Setting::Count];
     // Local scoreboards: 20 values per board b at b * 20 (Scoreboards.cpp).
     // Only the low 32 bits of each are kept on disk.
-    int64_t ScoreTable[22000];
+    int64_t ScoreTable[22000];  // 20 values a board (see Scoreboards.cpp)
     void Save();
     void Load();
     // "Save_558_Tiny_Quellor.sav": the game number and the title made safe

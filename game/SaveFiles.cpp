@@ -29,6 +29,13 @@ constexpr int kValuesBeforeChecksum = 37;   // a block checksum follows i % 37 =
 constexpr int kProgressDivisor = 37171652;
 constexpr int kScoreDivisor = 37961356;
 constexpr int kSaveFileSize = 90788;
+constexpr int kScoreValues = 22000;         // ScoreTable's values, all written
+// The save file's byte offsets: the first score value after the 100 settings
+// and the progress checksum; each later block starts 37 values and a
+// checksum (152 bytes) after the one before, the first at kSecondBlock.
+constexpr int kFirstScore = 404;
+constexpr int kSecondBlock = 416;
+constexpr int kBlockBytes = 4 * (kValuesBeforeChecksum + 1);
 
 // Integer arithmetic that wraps at 32 bits like the checksums expect,
 // without signed overflow.
@@ -91,18 +98,18 @@ string MyGame::SaveFileName() {
 
 void MyGame::Save() {
     WriteFile("Settings.sav");
-    for (int i = 0; i < 100; ++i) WriteInt(Settings[i]);
+    for (int i = 0; i < Setting::SaveFileFirst; ++i) WriteInt(Settings[i]);
     for (int a = 0; a < Action::Count; ++a)
-        for (int k = 0; k < 64; ++k) WriteInt(KeyValue(a, k));
+        for (int k = 0; k < kBindingSlots; ++k) WriteInt(KeyValue(a, k));
     CloseFile();
 
     int a, b, c;
     ChecksumKeys(a, b, c);
     WriteFile(SaveFileName());
-    for (int w = 100; w < 200; ++w) WriteInt(Settings[w]);
+    for (int w = Setting::SaveFileFirst; w < Setting::Count; ++w) WriteInt(Settings[w]);
     WriteInt(ProgressChecksum());
     int run = 0;
-    for (int i = 0; i < 22000; ++i) {
+    for (int i = 0; i < kScoreValues; ++i) {
         int v = int32_t(uint32_t(uint64_t(ScoreTable[i])));  // the low 32 bits are what is kept
         if (v != 0) run = ChecksumStep(run, ScoreTerm(i, v, a, b, c), kScoreDivisor);
         WriteInt(v);
@@ -120,12 +127,12 @@ void MyGame::Load() {
     if (ReadFile("Settings.sav")) {
         // A value read past the end of a short file (or stored as the
         // end-of-file mark) leaves the default in place.
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < Setting::SaveFileFirst; ++i) {
             int v = ReadInt();
             if (v >= VelkReadPastEnd + 1) Settings[i] = v;
         }
         for (int a = 0; a < Action::Count; ++a)
-            for (int k = 0; k < 64; ++k) {
+            for (int k = 0; k < kBindingSlots; ++k) {
                 int v = ReadInt();
                 if (v >= VelkReadPastEnd + 1) SetKey(a, v);
             }
@@ -158,12 +165,12 @@ void MyGame::Load() {
         if (FilePos() != kSaveFileSize) Damage();
         FileSeek(0);
 
-        for (int w = 100; w < 200; ++w) Settings[w] = ReadInt();
+        for (int w = Setting::SaveFileFirst; w < Setting::Count; ++w) Settings[w] = ReadInt();
         int stored = ReadInt();
         if (stored != ProgressChecksum() && stored != VelkReadPastEnd) Damage();
-        FileSeek(404);
+        FileSeek(kFirstScore);
         int run = 0, block = 0;
-        for (int i = 0; i < 22000; ++i) {
+        for (int i = 0; i < kScoreValues; ++i) {
             int v = ReadInt();
             ScoreTable[i] = v;
             if (v != 0) run = ChecksumStep(run, ScoreTerm(i, v, a, b, c), kScoreDivisor);
@@ -171,7 +178,7 @@ void MyGame::Load() {
                 stored = ReadInt();
                 if (stored != run && stored != VelkReadPastEnd) Damage();
                 ++block;
-                FileSeek(416 + 152 * (block - 1));
+                FileSeek(kSecondBlock + kBlockBytes * (block - 1));
                 run = 0;
             }
         }
@@ -199,7 +206,7 @@ void MyGame::Load() {
 
     if (damaged) {
         Debuglog("Clearing Scoreboard");
-        for (int w = 100; w < 200; ++w) Settings[w] = 0;
+        for (int w = Setting::SaveFileFirst; w < Setting::Count; ++w) Settings[w] = 0;
         for (int64_t& v : ScoreTable) v = 0;
     }
 
