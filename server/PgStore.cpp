@@ -211,19 +211,25 @@ int PlayerKey(const std::string& identity) {
     return (int)(int32_t)h;
 }
 
+// Row i of a result whose columns are board, identity, name, best,
+// reached, updated, best_at (the row statements all start so).
+ScoreRow RowAt(PGresult* res, int i) {
+    ScoreRow r;
+    r.board = std::atoi(PQgetvalue(res, i, 0));
+    r.identity = PQgetvalue(res, i, 1);
+    r.name = PQgetvalue(res, i, 2);
+    r.best = std::atoll(PQgetvalue(res, i, 3));
+    r.reached = std::atoll(PQgetvalue(res, i, 4));
+    r.updated = std::atoll(PQgetvalue(res, i, 5));
+    r.bestAt = std::atoll(PQgetvalue(res, i, 6));
+    return r;
+}
+
 bool ReadRows(PGresult* res, std::vector<ScoreRow> (&rows)[kBoards + 1]) {
     for (int i = 0; i < PQntuples(res); ++i) {
-        int board = std::atoi(PQgetvalue(res, i, 0));
-        if (board < 1 || board > kBoards) return false;
-        ScoreRow r;
-        r.identity = PQgetvalue(res, i, 1);
-        r.name = PQgetvalue(res, i, 2);
-        r.best = std::atoll(PQgetvalue(res, i, 3));
-        r.reached = std::atoll(PQgetvalue(res, i, 4));
-        r.updated = std::atoll(PQgetvalue(res, i, 5));
-        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
-        r.board = board;
-        rows[board].push_back(r);
+        ScoreRow r = RowAt(res, i);
+        if (r.board < 1 || r.board > kBoards) return false;
+        rows[r.board].push_back(r);
     }
     return true;
 }
@@ -596,15 +602,7 @@ bool PgStore::Board(int board, long long offset, int limit, std::vector<ScoreRow
     for (int i = 0; ok && i < PQntuples(res); ++i) {
         total = std::atoll(PQgetvalue(res, i, 7));
         if (PQgetisnull(res, i, 1)) continue;  // past the end: the count alone
-        ScoreRow r;
-        r.board = board;
-        r.identity = PQgetvalue(res, i, 1);
-        r.name = PQgetvalue(res, i, 2);
-        r.best = std::atoll(PQgetvalue(res, i, 3));
-        r.reached = std::atoll(PQgetvalue(res, i, 4));
-        r.updated = std::atoll(PQgetvalue(res, i, 5));
-        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
-        rows.push_back(r);
+        rows.push_back(RowAt(res, i));
     }
     PQclear(res);
     Release(conn);
@@ -637,15 +635,7 @@ bool PgStore::Recent(int limit, std::vector<ScoreRow>& rows) {
     PGresult* res = PQexecPrepared(conn, "recent", 1, values, nullptr, nullptr, 0);
     bool ok = PQresultStatus(res) == PGRES_TUPLES_OK;
     for (int i = 0; ok && i < PQntuples(res); ++i) {
-        ScoreRow r;
-        r.board = std::atoi(PQgetvalue(res, i, 0));
-        r.identity = PQgetvalue(res, i, 1);
-        r.name = PQgetvalue(res, i, 2);
-        r.best = std::atoll(PQgetvalue(res, i, 3));
-        r.reached = std::atoll(PQgetvalue(res, i, 4));
-        r.updated = std::atoll(PQgetvalue(res, i, 5));
-        r.bestAt = std::atoll(PQgetvalue(res, i, 6));
-        rows.push_back(r);
+        rows.push_back(RowAt(res, i));
     }
     PQclear(res);
     Release(conn);
