@@ -98,11 +98,14 @@ void BM_PlayUpdate(benchmark::State& state) {
     float pickups[250][250];
     for (int y = 0; y < 250; y++)
         for (int x = 0; x < 250; x++) pickups[y][x] = ((x + y) % 7 == 0) ? 1 : 0;
-    ASys.ActionValue[1] = 1;  // walking right and back keeps the camera busy
+    ASys.ActionValue[Action::Right] = 1;  // walking right and back keeps the camera busy
     int tick = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (++tick % 200 == 0) ASys.ActionValue[1] = 1 - ASys.ActionValue[1], ASys.ActionValue[3] = 1 - ASys.ActionValue[3];
+        if (++tick % 200 == 0) {
+            ASys.ActionValue[Action::Right] = 1 - ASys.ActionValue[Action::Right];
+            ASys.ActionValue[Action::Left] = 1 - ASys.ActionValue[Action::Left];
+        }
         for (int y = 85; y < 116; y++)
             for (int x = 85; x < 116; x++) G.Map[y][x][2] = pickups[y][x];
         int live = 0;

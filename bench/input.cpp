@@ -48,7 +48,7 @@ static void PrepareFeed() {
         Feed.pad[c].buttonCount = 16;
     }
     ASys.PollInputB(0);  // engage the controllers (prints their names once)
-    Feed.key[262] = Feed.key[90] = 1;
+    Feed.key[Key::Right] = Feed.key[Key::Z] = 1;
     Feed.pad[0].axes[0] = 0.6f;
     Feed.pad[1].buttons[3] = 1;
     Feed.mouse[0] = 1;
@@ -61,7 +61,7 @@ static void BM_PollFromFeed(benchmark::State& state) {
     long before = Allocations.load();
     for (auto _ : state) {
         ASys.PollInputB(0);
-        benchmark::DoNotOptimize(ASys.ActionValue[1]);
+        benchmark::DoNotOptimize(ASys.ActionValue[Action::Right]);
     }
     state.counters["allocs"] =
         benchmark::Counter((double)(Allocations.load() - before), benchmark::Counter::kAvgIterations);
@@ -73,7 +73,7 @@ static void BM_CoreTick(benchmark::State& state) {
     long before = Allocations.load();
     for (auto _ : state) {
         ThisGame.PollInput(0);
-        benchmark::DoNotOptimize(ThisGame.Joy(10));
+        benchmark::DoNotOptimize(ThisGame.Joy(Action::Button1));
     }
     state.counters["allocs"] =
         benchmark::Counter((double)(Allocations.load() - before), benchmark::Counter::kAvgIterations);

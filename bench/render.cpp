@@ -339,7 +339,7 @@ void DrawIdeal(const Ideal& id) {
 // The picture our pass presents, read from the front buffer after its swap.
 std::vector<unsigned char> OurPicture() {
     float w = 0, h = 0;
-    ASys.Keyv[66] = 0;  // no screenshot
+    ASys.Keyv[InputSlot::ScreenshotKey] = 0;  // no screenshot
     G.RenderGame(w, h);
     std::vector<unsigned char> px(static_cast<size_t>(ASys.CanvasWidth) * ASys.CanvasHeight * 4);
     glReadBuffer(GL_FRONT);

@@ -14,12 +14,14 @@ void VelkCore::BufferFill(int slot, int r, int g, int b, int a) { ASys.Buffer_Fi
 // The current colour is the bottom colour with its alpha (SetCol sets both).
 void VelkCore::BufferLine(int slot, float x1, float y1, float x2, float y2) {
     const float* s = ASys.DrawSet;
-    ASys.Buffer_Line(slot, x1, y1, x2, y2, s[1], s[2], s[3], s[0]);
+    ASys.Buffer_Line(slot, x1, y1, x2, y2, s[DrawState::BottomR], s[DrawState::BottomG], s[DrawState::BottomB],
+                     s[DrawState::BottomA]);
 }
 
 void VelkCore::BufferPlot(int slot, float x, float y) {
     const float* s = ASys.DrawSet;
-    ASys.Buffer_Plot(slot, x, y, s[1], s[2], s[3], s[0]);
+    ASys.Buffer_Plot(slot, x, y, s[DrawState::BottomR], s[DrawState::BottomG], s[DrawState::BottomB],
+                     s[DrawState::BottomA]);
 }
 
 void VelkCore::BufferTile(int dest, int src, float x, float y, int frame) {
@@ -29,20 +31,20 @@ void VelkCore::BufferTile(int dest, int src, float x, float y, int frame) {
 void VelkCore::CopyBuffer() { ASys.GrabBuffer(); }
 
 void VelkCore::DrawBuffer() {
-    if (ASys.iFrames[102] == -1) {
+    if (ASys.iFrames[kGrabSlot] == -1) {
         Debuglog("Previous Buffer Missing");
         return;
     }
     double* r = ASys.NewRecord();
     if (!r) return;
     // Centred on the virtual screen; the size factors without TargetScale,
-    // because slot 102's scale already maps the grab onto the whole screen.
+    // because the grab slot's scale already maps the grab onto the whole screen.
     r[DrawSlot::Code] = DrawCmd::Image;
     r[DrawSlot::X] = 0;
     r[DrawSlot::Y] = 0;
     r[DrawSlot::W] = ASys.DrawSet[DrawState::SizeX];
     r[DrawSlot::H] = ASys.DrawSet[DrawState::SizeY];
-    r[DrawSlot::Image] = 102;
+    r[DrawSlot::Image] = kGrabSlot;
     r[DrawSlot::Frame] = 0;
     Getdef(int(r - ASys.Draw));
     ++ASys.DrawTo;

@@ -291,6 +291,7 @@ void VelkCore::BufferGame() {
                       : ASys.CanvasHeight > 0 ? static_cast<float>(ASys.CanvasWidth) / ASys.CanvasHeight
                                               : 800.0f / 600.0f;
         float high = ASys.ViewWide / ratio;
+        // 8 above the bottom edge, or 40 when the screen is bumped tall.
         float y = iBump == 1 ? high - 40 : high - 8;
         Text(8, y, line, 0);
     }
@@ -301,7 +302,7 @@ void VelkCore::BufferGame() {
     ASys.RenderBuffer();
     PolyCountR = ASys.PolyCount;
     ASys.DrawTo = 0;
-    ASys.CurBlend = 1;
+    ASys.CurBlend = Blending::Alpha;  // the renderer starts every pass in it
 }
 
 void VelkCore::RenderGame(float& width, float& height) {

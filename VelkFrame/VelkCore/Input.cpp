@@ -6,6 +6,7 @@
 
 #include "CoreGlobals.h"
 #include "VelkCodes.h"
+#include "Images.h"
 #include "Input.h"
 #include "VelkCore.h"
 #include "VelkSys.h"
@@ -18,7 +19,7 @@ bool PointerIndex(int i) { return i >= 0 && i < PointerCount; }
 
 // A pointer that has never been placed sits at (0, 0) and must not hit
 // anything in the top-left corner.
-bool PointerPresent(int i) { return ASys.Touch[i][1] > 0 || ASys.Touch[i][2] > 0; }
+bool PointerPresent(int i) { return ASys.Touch[i][PointerSlot::X] > 0 || ASys.Touch[i][PointerSlot::Y] > 0; }
 
 // Edge latch for a hot key: flips the mode once per press.
 void ToggleOnPress(int held, int& latch, int& mode) {
@@ -64,26 +65,26 @@ void VelkCore::PollInput(int invertY) {
 
 float VelkCore::MouseX() { return MouseX(0); }
 float VelkCore::MouseY() { return MouseY(0); }
-float VelkCore::MouseX(int i) { return PointerIndex(i) ? ASys.Touch[i][1] : 0; }
-float VelkCore::MouseY(int i) { return PointerIndex(i) ? ASys.Touch[i][2] : 0; }
+float VelkCore::MouseX(int i) { return PointerIndex(i) ? ASys.Touch[i][PointerSlot::X] : 0; }
+float VelkCore::MouseY(int i) { return PointerIndex(i) ? ASys.Touch[i][PointerSlot::Y] : 0; }
 
 int VelkCore::MouseDown() { return MouseDown(0); }
-int VelkCore::MouseDown(int i) { return PointerIndex(i) && ASys.Touch[i][5] > 0 ? 1 : 0; }
+int VelkCore::MouseDown(int i) { return PointerIndex(i) && ASys.Touch[i][PointerSlot::Primary] > 0 ? 1 : 0; }
 int VelkCore::MouseDown_Alt() { return MouseDown_Alt(0); }
-int VelkCore::MouseDown_Alt(int i) { return PointerIndex(i) && ASys.Touch[i][6] > 0 ? 1 : 0; }
+int VelkCore::MouseDown_Alt(int i) { return PointerIndex(i) && ASys.Touch[i][PointerSlot::Secondary] > 0 ? 1 : 0; }
 int VelkCore::MouseHeld() { return MouseHeld(0); }
-int VelkCore::MouseHeld(int i) { return PointerIndex(i) ? (int)ASys.Touch[i][7] : 0; }
+int VelkCore::MouseHeld(int i) { return PointerIndex(i) ? (int)ASys.Touch[i][PointerSlot::Held] : 0; }
 
 int VelkCore::mdall() {
     for (int i = 0; i < PointerCount; i++)
-        if (ASys.Touch[i][5] > 0) return 1;
+        if (ASys.Touch[i][PointerSlot::Primary] > 0) return 1;
     return 0;
 }
 
 int VelkCore::MouseIn(float x, float y, float w, float h) {
     for (int i = 0; i < PointerCount; i++) {
         if (!PointerPresent(i)) continue;
-        float px = ASys.Touch[i][1], py = ASys.Touch[i][2];
+        float px = ASys.Touch[i][PointerSlot::X], py = ASys.Touch[i][PointerSlot::Y];
         if (px >= x && px <= x + w && py >= y && py <= y + h) return i + 1;
     }
     return 0;
@@ -96,21 +97,21 @@ int VelkCore::MouseIn_Centered(float cx, float cy, float w, float h) {
 int VelkCore::MouseIn_Radius(float cx, float cy, float r) {
     for (int i = 0; i < PointerCount; i++) {
         if (!PointerPresent(i)) continue;
-        float dx = ASys.Touch[i][1] - cx, dy = ASys.Touch[i][2] - cy;
+        float dx = ASys.Touch[i][PointerSlot::X] - cx, dy = ASys.Touch[i][PointerSlot::Y] - cy;
         if (dx * dx + dy * dy <= r * r) return i + 1;
     }
     return 0;
 }
 
 int VelkCore::Button(int image, float x, float y, int frame) {
-    if (image < 0 || image > 99) return 0;
+    if (image < 0 || image > kLastImageSlot) return 0;
     DrawImg(image, x, y, frame);
     // The hit square is the frame as drawn: the size factor times the cell
     // the image was cut into. (The texture side would be far too big for a
     // sheet, whose texture holds every frame.)
     float side = ViewScale * ASys.DrawSet[DrawState::SizeX] * ASys.iFramesSquare[image];
     int p = MouseIn(x - side / 2, y - side / 2, side, side);
-    if (p > 0 && ASys.Touch[p - 1][5] > 0) return p;
+    if (p > 0 && ASys.Touch[p - 1][PointerSlot::Primary] > 0) return p;
     return 0;
 }
 
@@ -118,26 +119,27 @@ void VelkCore::BumpCursor() { ASys.BumpCursorSys(); }
 
 int VelkCore::JoyDown(int b) { return JoyDown(b, 0); }
 int VelkCore::JoyDown(int b, int c) {
-    if (b < 0 || b > 49 || !ASys.JoyUsable(c)) return 0;
+    if (b < 0 || b >= kPadAxis || !ASys.JoyUsable(c)) return 0;  // buttons only
     return ASys.Joy[c][b] > 0.5f ? 1 : 0;
 }
 
 float VelkCore::JoyAxis(int a) { return JoyAxis(a, 0); }
 float VelkCore::JoyAxis(int a, int c) {
-    if (a < 0 || a > 47 || !ASys.JoyUsable(c)) return 0.0f;
-    return ASys.Joy[c][50 + a];
+    // Axes run from kPadAxis up to the flags at kPadEngaged.
+    if (a < 0 || a >= kPadEngaged - kPadAxis || !ASys.JoyUsable(c)) return 0.0f;
+    return ASys.Joy[c][kPadAxis + a];
 }
 
 float VelkCore::StickX() {
     float sum = 0;
     for (int c = 0; c < PadCount; c++)
-        if (ASys.JoyUsable(c)) sum += ASys.Joy[c][50];
+        if (ASys.JoyUsable(c)) sum += ASys.Joy[c][kPadAxis + 0];  // left stick, horizontal
     return sum;
 }
 
 float VelkCore::StickY() {
     float sum = 0;
     for (int c = 0; c < PadCount; c++)
-        if (ASys.JoyUsable(c)) sum += ASys.Joy[c][51];
+        if (ASys.JoyUsable(c)) sum += ASys.Joy[c][kPadAxis + 1];  // left stick, vertical
     return sum;
 }

@@ -42,12 +42,12 @@ int VelkCore::PlayKey(int slot) {
 float VelkCore::Joy(int action) { return ASys.vKey(action); }
 
 void VelkCore::SetKey(int action, int code) {
-    if (action < 0 || action > 15) return;
+    if (action < 0 || action >= Action::Count) return;
     ASys.DefineKey(action, code);
 }
 
 int VelkCore::KeyValue(int action, int slot) {
-    if (action < 0 || action > 15 || slot < 0 || slot > 63) return 0;
+    if (action < 0 || action >= Action::Count || slot < 0 || slot >= VelkSys::kBindingSlots) return 0;
     return ASys.redef[slot][action];
 }
 

@@ -52,6 +52,15 @@ enum : int {
 };
 }  // namespace DrawSlot
 
+// The modes of a Blend record (DrawSlot::BlendMode); every frame starts in Alpha.
+namespace Blending {
+enum : int {
+    Alpha = 1,           // source alpha over what is there
+    Additive = 2,        // source times its alpha added to what is there
+    ColourAdditive = 3,  // source times its own colour added to what is there
+};
+}  // namespace Blending
+
 // Indices of ASys.DrawSet, the draw state every record copies. Unlisted
 // indices are never written.
 namespace DrawState {
@@ -129,9 +138,26 @@ enum : int {
     Confirm = 98,           // Return
     Cancel = 99,            // Escape
     Quit = 100,             // F4 or the window's close request
+    Polled = 127,           // slots below it are cleared by each poll and by FlushKeys; 127 is kept
     Count = 128,
 };
 }  // namespace InputSlot
+
+// The values of one pointer in ASys.Touch (only pointer 0 is fed, from the
+// mouse); positions in virtual-screen units.
+namespace PointerSlot {
+enum : int {
+    X = 1,          // position
+    Y = 2,
+    PrevX = 3,      // position at the poll before; -100 while the primary button is up
+    PrevY = 4,
+    Primary = 5,    // 1 while the primary (left) button is down
+    Secondary = 6,  // 1 while the secondary (right) button is down
+    Held = 7,       // polls the primary button has been down
+    MoveX = 8,      // movement since the poll before while held, else 0
+    MoveY = 9,
+};
+}  // namespace PointerSlot
 
 // Keyboard input codes: GLFW's key codes, 1 to 499.
 namespace Key {
@@ -160,6 +186,9 @@ enum : int {
 constexpr int kPadCodeBase = 500;
 constexpr int kPadCodeSpan = 100;
 constexpr int kPadAxis = 50;  // the element of axis 0
+// ASys.Joy holds a controller's elements at their element numbers, then two flags:
+constexpr int kPadEngaged = 98;  // 1 once the controller has been seen at rest; elements end here
+constexpr int kPadPresent = 99;  // 1 while the controller is plugged in
 constexpr int PadCode(int pad, int element) { return kPadCodeBase + kPadCodeSpan * pad + element; }
 
 // Binding slots of each action (KeyValue's slot 0 .. kBindingSlots - 1); a

@@ -6,6 +6,8 @@
 // element for controllers 0..3 (element 0..49 a button, 50..97 an axis).
 // The table comes back from the settings file, which may be damaged or
 // edited, so every code is range-checked before it indexes anything.
+#include <GLFW/glfw3.h>
+
 #include <cstdio>
 
 #include "Input.h"
@@ -16,15 +18,15 @@ std::string KeyName[KeyCodeCount];
 namespace {
 
 constexpr float DeadZone = 0.25f;
-constexpr int LastKeyCode = 348;  // Menu, the highest code GLFW reports
+constexpr int LastKeyCode = GLFW_KEY_LAST;  // Menu, the highest code GLFW reports
 
 // Splits a controller code; false when it names no controller element that
 // exists in the tables.
 bool PadElement(int code, int& c, int& k) {
-    if (code < 500 || code > 899) return false;
-    c = code / 100 - 5;
-    k = code % 100;
-    return k <= 97;
+    if (code < kPadCodeBase || code >= PadCode(PadCount, 0)) return false;
+    c = (code - kPadCodeBase) / kPadCodeSpan;
+    k = (code - kPadCodeBase) % kPadCodeSpan;
+    return k < kPadEngaged;
 }
 
 float Magnitude(float v) { return v < 0 ? -v : v; }
@@ -33,47 +35,52 @@ float Magnitude(float v) { return v < 0 ? -v : v; }
 
 void VelkSys::InitKeyNames() {
     for (int i = 0; i < KeyCodeCount; i++) KeyName[i] = "???";
-    KeyName[32] = "Space";
-    for (int code : {39, 44, 45, 46, 47, 59, 61, 91, 92, 93, 96}) KeyName[code] = std::string(1, (char)code);
-    for (int d = 0; d <= 9; d++) KeyName[48 + d] = std::string(1, (char)('0' + d));
-    for (int l = 0; l < 26; l++) KeyName[65 + l] = std::string(1, (char)('A' + l));
-    const char* block256[] = {"Escape", "Return", "Tab",  "Backspace", "Insert",  "Delete",    "Right",
-                              "Left",   "Down",   "Up",   "Page Up",   "Page Down", "Home",    "End"};
-    for (int i = 0; i < 14; i++) KeyName[256 + i] = block256[i];
-    const char* block280[] = {"Caps Lock", "Scroll Lock", "Num Lock", "Print Screen", "Pause"};
-    for (int i = 0; i < 5; i++) KeyName[280 + i] = block280[i];
-    for (int i = 0; i < 25; i++) KeyName[290 + i] = "F" + std::to_string(i + 1);
-    for (int i = 0; i < 10; i++) KeyName[320 + i] = "Num " + std::to_string(i);
-    const char* block330[] = {"Num .", "Num /", "Num *", "Num -", "Num +", "Num Enter", "Num ="};
-    for (int i = 0; i < 7; i++) KeyName[330 + i] = block330[i];
-    const char* block340[] = {"Left Shift",  "Left Ctrl",  "Left Alt",  "Left Super", "Right Shift",
-                              "Right Ctrl", "Right Alt", "Right Super", "Menu"};
-    for (int i = 0; i < 9; i++) KeyName[340 + i] = block340[i];
+    KeyName[GLFW_KEY_SPACE] = "Space";
+    // The printable keys' codes are their characters.
+    for (int code : {GLFW_KEY_APOSTROPHE, GLFW_KEY_COMMA, GLFW_KEY_MINUS, GLFW_KEY_PERIOD, GLFW_KEY_SLASH,
+                     GLFW_KEY_SEMICOLON, GLFW_KEY_EQUAL, GLFW_KEY_LEFT_BRACKET, GLFW_KEY_BACKSLASH,
+                     GLFW_KEY_RIGHT_BRACKET, GLFW_KEY_GRAVE_ACCENT})
+        KeyName[code] = std::string(1, (char)code);
+    for (int d = 0; d <= 9; d++) KeyName[GLFW_KEY_0 + d] = std::string(1, (char)('0' + d));
+    for (int l = 0; l < 26; l++) KeyName[GLFW_KEY_A + l] = std::string(1, (char)('A' + l));
+    // The named keys come in runs of consecutive codes, each from its first key.
+    const char* fromEscape[] = {"Escape", "Return", "Tab",  "Backspace", "Insert",  "Delete",    "Right",
+                                "Left",   "Down",   "Up",   "Page Up",   "Page Down", "Home",    "End"};
+    for (int i = 0; i < 14; i++) KeyName[GLFW_KEY_ESCAPE + i] = fromEscape[i];
+    const char* fromCapsLock[] = {"Caps Lock", "Scroll Lock", "Num Lock", "Print Screen", "Pause"};
+    for (int i = 0; i < 5; i++) KeyName[GLFW_KEY_CAPS_LOCK + i] = fromCapsLock[i];
+    for (int i = 0; i < 25; i++) KeyName[GLFW_KEY_F1 + i] = "F" + std::to_string(i + 1);
+    for (int i = 0; i < 10; i++) KeyName[GLFW_KEY_KP_0 + i] = "Num " + std::to_string(i);
+    const char* fromNumPoint[] = {"Num .", "Num /", "Num *", "Num -", "Num +", "Num Enter", "Num ="};
+    for (int i = 0; i < 7; i++) KeyName[GLFW_KEY_KP_DECIMAL + i] = fromNumPoint[i];
+    const char* fromLeftShift[] = {"Left Shift",  "Left Ctrl",  "Left Alt",  "Left Super", "Right Shift",
+                                   "Right Ctrl", "Right Alt", "Right Super", "Menu"};
+    for (int i = 0; i < 9; i++) KeyName[GLFW_KEY_LEFT_SHIFT + i] = fromLeftShift[i];
     // The two "world" keys of some layouts have no name of their own.
-    KeyName[161] = "???";
-    KeyName[162] = "???";
+    KeyName[GLFW_KEY_WORLD_1] = "???";
+    KeyName[GLFW_KEY_WORLD_2] = "???";
 }
 
 void VelkSys::DefineKey(int action, int code) {
-    if (action < 0 || action > 15) return;
+    if (action < 0 || action >= Action::Count) return;
     // A code acts for one action only: take it away from wherever it was.
-    for (int s = 0; s < 64; s++)
-        for (int a = 0; a < 16; a++)
+    for (int s = 0; s < kBindingSlots; s++)
+        for (int a = 0; a < Action::Count; a++)
             if (redef[s][a] == code) redef[s][a] = 0;
-    // Age the action's bindings by one slot; the oldest falls off at 48.
-    // An action keeps one binding per controller, so the previous binding of
-    // the new code's controller is dropped on the way.
-    for (int s = 48; s < 63; s++) {
+    // Age the action's bindings by one slot; the oldest falls off at
+    // kFirstBinding. An action keeps one binding per controller, so the
+    // previous binding of the new code's controller is dropped on the way.
+    for (int s = kFirstBinding; s < kNewestBinding; s++) {
         int moved = redef[s + 1][action];
-        if (code >= 500 && moved / 100 == code / 100) moved = 0;
+        if (code >= kPadCodeBase && moved / kPadCodeSpan == code / kPadCodeSpan) moved = 0;
         redef[s][action] = moved;
     }
-    redef[63][action] = code;
+    redef[kNewestBinding][action] = code;
 }
 
 void VelkSys::ClearKeys() {
-    for (int s = 0; s < 64; s++)
-        for (int a = 0; a < 16; a++) redef[s][a] = 0;
+    for (int s = 0; s < kBindingSlots; s++)
+        for (int a = 0; a < Action::Count; a++) redef[s][a] = 0;
 }
 
 void VelkSys::LockAll() {
@@ -81,7 +88,7 @@ void VelkSys::LockAll() {
 }
 
 int VelkSys::AnyKey() {
-    for (int code = 32; code <= LastKeyCode; code++) {
+    for (int code = GLFW_KEY_SPACE; code <= LastKeyCode; code++) {
         if (!Feed.key[code])
             ignorePress[code] = 0;
         else if (!ignorePress[code])
@@ -91,8 +98,8 @@ int VelkSys::AnyKey() {
         if (!JoyUsable(c)) continue;
         // Buttons only: a stick resting slightly off centre must not be
         // taken as a press.
-        for (int k = 0; k < 50; k++) {
-            int code = 500 + 100 * c + k;
+        for (int k = 0; k < kPadAxis; k++) {
+            int code = PadCode(c, k);
             float x = Joy[c][k];
             if (x > -DeadZone && x < DeadZone)
                 ignorePress[code] = 0;
@@ -104,26 +111,26 @@ int VelkSys::AnyKey() {
 }
 
 string VelkSys::ButtonName(int code) {
-    if (KeyName[32].empty()) InitKeyNames();
-    if (code >= 1 && code <= 349) return "[ " + KeyName[code] + " ]";
+    if (KeyName[GLFW_KEY_SPACE].empty()) InitKeyNames();
+    if (code >= 1 && code < KeyCodeCount) return "[ " + KeyName[code] + " ]";
     int c, k;
     if (PadElement(code, c, k) && JoyUsable(c)) {
         char text[64];
-        if (k < 50)
+        if (k < kPadAxis)
             std::snprintf(text, sizeof text, "Joy %i Button %i", c + 1, k);
         else
-            std::snprintf(text, sizeof text, "Joy %i Axis %i", c + 1, k - 50);
+            std::snprintf(text, sizeof text, "Joy %i Axis %i", c + 1, k - kPadAxis);
         return text;
     }
     return "N/A";
 }
 
 void VelkSys::PollRedef() {
-    for (int a = 0; a < 16; a++) {
+    for (int a = 0; a < Action::Count; a++) {
         float v = 0.0f;
-        for (int s = 48; s < 64; s++) {
+        for (int s = kFirstBinding; s < kBindingSlots; s++) {
             int code = redef[s][a];
-            if (code >= 1 && code <= 499) {
+            if (code >= 1 && code < kPadCodeBase) {  // a keyboard code
                 if (code <= LastKeyCode && Feed.key[code]) v = 1.0f;
                 continue;
             }
@@ -133,19 +140,22 @@ void VelkSys::PollRedef() {
             if ((x > DeadZone || x < -DeadZone) && Magnitude(x) > Magnitude(v)) v = x;
         }
         // The sticks feed the direction actions whatever the bindings:
-        // left stick for 0..3, right stick for 4..7.
-        if (a < 8) {
-            int ax = a < 4 ? 50 : 52;  // horizontal axis; the vertical follows it
+        // left stick (axes 0, 1) for Up..Left, right stick (axes 2, 3) for
+        // Stick2Up..Stick2Left.
+        if (a <= Action::Stick2Left) {
+            // horizontal axis; the vertical follows it
+            int ax = a <= Action::Left ? kPadAxis + 0 : kPadAxis + 2;
             for (int c = 0; c < PadCount; c++) {
                 if (!JoyUsable(c)) continue;
                 float x = Joy[c][ax], y = Joy[c][ax + 1];
                 if (x <= DeadZone && x >= -DeadZone && y <= DeadZone && y >= -DeadZone) continue;
                 float push;
+                // Both sets run up, right, down, left.
                 switch (a % 4) {
-                    case 0: push = -y; break;  // up
-                    case 1: push = x; break;   // right
-                    case 2: push = y; break;   // down
-                    default: push = -x; break; // left
+                    case Action::Up: push = -y; break;
+                    case Action::Right: push = x; break;
+                    case Action::Down: push = y; break;
+                    default: push = -x; break;  // Action::Left
                 }
                 if (push > v) v = push;
             }

@@ -164,9 +164,9 @@ void PlaceGrab(int w, int h) {
     // picture upright and centred in its square texture, fully opaque.
     const int n = GrabTextureSide(w, h);
     const int ox = n / 2 - w / 2, oy = n / 2 - h / 2;
-    ImageChanged(102);
+    ImageChanged(kGrabSlot);
     const unsigned char* src = Image[101].data();
-    unsigned char* dst = Image[102].data();
+    unsigned char* dst = Image[kGrabSlot].data();
     for (int y = 0; y < h; ++y) {
         const unsigned char* s = src + size_t(h - 1 - y) * w * 4;
         unsigned char* d = dst + (size_t(oy + y) * n + ox) * 4;
@@ -200,17 +200,17 @@ int VelkSys::GrabBuffer() {
     const int w = CanvasWidth, h = CanvasHeight;
     if (!CanReadBack(w, h, "Screen grab")) return 0;
     const int n = GrabTextureSide(w, h);
-    iFrames[102] = 1;
+    iFrames[kGrabSlot] = 1;
     ImageChanged(101);
-    ImageChanged(102);
+    ImageChanged(kGrabSlot);
     Image[101].resize(size_t(w) * h * 4);
-    Image[102].assign(size_t(n) * n * 4, 0);
+    Image[kGrabSlot].assign(size_t(n) * n * 4, 0);
     // The renderer uploads the blurred copy at the slot's side too.
-    ImageBlur[102] = BlurPixels(size_t(n) * n * 4);
-    iFramesW[102] = n;
-    iFramesWz[102] = 1;
-    iSize[102] = n;
-    iSizeScaled[102] = float(n) / float(w);
+    ImageBlur[kGrabSlot] = BlurPixels(size_t(n) * n * 4);
+    iFramesW[kGrabSlot] = n;
+    iFramesWz[kGrabSlot] = 1;
+    iSize[kGrabSlot] = n;
+    iSizeScaled[kGrabSlot] = float(n) / float(w);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, Image[101].data());
     PlaceGrab(w, h);

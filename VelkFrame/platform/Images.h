@@ -21,6 +21,8 @@
 #include <vector>
 
 constexpr int ImageSlotCount = 105;
+constexpr int kLastImageSlot = 99;  // the last slot images are loaded into
+constexpr int kGrabSlot = 102;      // the screen grab, drawn by DrawBuffer
 
 // Sheet frames sit in padded cells of (cell + ImageCellPad) pixels, the frame
 // ImageCellPad / 2 pixels in from the padded cell's top-left corner, so that

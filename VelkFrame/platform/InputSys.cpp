@@ -60,7 +60,7 @@ void ReadFeedGLFW(InputFeed& f) {
     f.closeRequested = 0;
     GLFWwindow* w = GameWindow();
     if (w) {
-        for (int k = 32; k < KeyCodeCount - 1; k++) f.key[k] = glfwGetKey(w, k) != GLFW_RELEASE;
+        for (int k = GLFW_KEY_SPACE; k <= GLFW_KEY_LAST; k++) f.key[k] = glfwGetKey(w, k) != GLFW_RELEASE;
         f.mouse[0] = glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_LEFT) != GLFW_RELEASE;
         f.mouse[1] = glfwGetMouseButton(w, GLFW_MOUSE_BUTTON_RIGHT) != GLFW_RELEASE;
         glfwGetCursorPos(w, &f.cursorX, &f.cursorY);
@@ -104,34 +104,34 @@ void VelkSys::PollInputB(int invertY) {
     const InputFeed& f = Feed;
 
     UpdateFrames += 1;
-    for (int i = 0; i < 127; i++) Keyv[i] = 0;
+    for (int i = 0; i < InputSlot::Polled; i++) Keyv[i] = 0;
 
     // Pointer 0 follows the mouse. The cursor is mapped from window pixels
     // back through the renderer's fit (centre, scale, overscan shrink) to
     // virtual-screen units; the vertical uses the horizontal scale because
     // the virtual screen keeps the window's aspect.
     float* t = Touch[0];
-    t[5] = f.mouse[0] ? 1.0f : 0.0f;
-    t[6] = f.mouse[1] ? 1.0f : 0.0f;
-    t[3] = t[1];
-    t[4] = t[2];
-    t[7] += 1.0f;
-    if (t[5] == 0) {
-        t[7] = 0;
-        t[3] = -100;
-        t[4] = -100;
+    t[PointerSlot::Primary] = f.mouse[0] ? 1.0f : 0.0f;
+    t[PointerSlot::Secondary] = f.mouse[1] ? 1.0f : 0.0f;
+    t[PointerSlot::PrevX] = t[PointerSlot::X];
+    t[PointerSlot::PrevY] = t[PointerSlot::Y];
+    t[PointerSlot::Held] += 1.0f;
+    if (t[PointerSlot::Primary] == 0) {
+        t[PointerSlot::Held] = 0;
+        t[PointerSlot::PrevX] = -100;
+        t[PointerSlot::PrevY] = -100;
     }
     // Before the window has a size there is nothing to map against; the
     // pointer then stays where it was instead of becoming infinite.
     if (CanvasWidth > 0) {
         double s = (double)ViewWide / CanvasWidth;
         int halfW = CanvasWidth / 2, halfH = CanvasHeight / 2;
-        t[1] = (float)(offx + (f.cursorX - halfW) * OverscanScaleX * s);
-        t[2] = (float)(offy + (f.cursorY - halfH) * OverscanScaleY * s);
+        t[PointerSlot::X] = (float)(offx + (f.cursorX - halfW) * OverscanScaleX * s);
+        t[PointerSlot::Y] = (float)(offy + (f.cursorY - halfH) * OverscanScaleY * s);
     }
-    t[8] = t[1] - t[3];
-    t[9] = t[2] - t[4];
-    if (t[3] < 0) t[8] = t[9] = 0;
+    t[PointerSlot::MoveX] = t[PointerSlot::X] - t[PointerSlot::PrevX];
+    t[PointerSlot::MoveY] = t[PointerSlot::Y] - t[PointerSlot::PrevY];
+    if (t[PointerSlot::PrevX] < 0) t[PointerSlot::MoveX] = t[PointerSlot::MoveY] = 0;
 
     for (const SlotKeys& e : SlotTable)
         for (int k : e.keys)
@@ -143,11 +143,12 @@ void VelkSys::PollInputB(int invertY) {
     Keyv[InputSlot::Focus] = f.focused ? 1 : -1;
 
     // Q with a digit re-creates the window windowed in one of seven shapes,
-    // a little lower than the monitor so that it fits with its frame.
+    // 128 pixels lower than the monitor so that it fits with its frame; the
+    // widest shape (6) drops 64 more when it would be wider than the monitor.
     PresetWide = PresetHigh = 0;
     if (f.key[GLFW_KEY_Q] && f.monitorHigh > 128) {
         for (int d = 1; d <= 7; d++) {
-            if (!f.key['0' + d]) continue;
+            if (!f.key[GLFW_KEY_0 + d]) continue;
             int h = f.monitorHigh - 128;
             if (d == 6 && h * PresetRatio[6] > f.monitorWide) h -= 64;
             PresetWide = (int)(h * PresetRatio[d]);
@@ -159,22 +160,23 @@ void VelkSys::PollInputB(int invertY) {
     for (int c = 0; c < PadCount; c++) {
         float* j = Joy[c];
         const InputPad& p = f.pad[c];
-        j[99] = 0;
+        j[kPadPresent] = 0;
         if (!p.present) continue;
-        j[99] = 1.0f;
+        j[kPadPresent] = 1.0f;
         int nA = p.axisCount < 0 ? 0 : (p.axisCount > PadMaxAxes ? PadMaxAxes : p.axisCount);
         int nB = p.buttonCount < 0 ? 0 : (p.buttonCount > PadMaxButtons ? PadMaxButtons : p.buttonCount);
         // A controller with fewer elements than the one before it in this
         // port must not inherit that one's last values.
-        for (int k = 0; k < 98; k++) j[k] = 0;
+        for (int k = 0; k < kPadEngaged; k++) j[k] = 0;
         bool atRest = true;
         for (int k = 0; k < nA; k++) {
-            j[50 + k] = p.axes[k];
+            j[kPadAxis + k] = p.axes[k];
+            // Axes 0 to 3 are the two sticks; the rest (triggers) may rest anywhere.
             if (k < 4 && (p.axes[k] > 0.3f || p.axes[k] < -0.3f)) atRest = false;
         }
-        if (invertY == 1) {
-            j[51] = -j[51];
-            j[53] = -j[53];
+        if (invertY == 1) {  // the vertical axes of both sticks
+            j[kPadAxis + 1] = -j[kPadAxis + 1];
+            j[kPadAxis + 3] = -j[kPadAxis + 3];
         }
         for (int k = 0; k < nB; k++) {
             j[k] = p.buttons[k] ? 1.0f : 0.0f;
@@ -182,12 +184,12 @@ void VelkSys::PollInputB(int invertY) {
         }
         // A controller only counts once it has been seen at rest, so a pad
         // found with a stick pushed or a button held does not act by itself.
-        if (atRest && j[98] == 0) {
+        if (atRest && j[kPadEngaged] == 0) {
             LogWrite(fstrSys("\n\n--=--\nController ID '%s'\n--=--\n\n", p.name));
         }
-        if (atRest) j[98] = 1.0f;
-        if (j[98] == 0)
-            for (int k = 0; k < 98; k++) j[k] = 0;
+        if (atRest) j[kPadEngaged] = 1.0f;
+        if (j[kPadEngaged] == 0)
+            for (int k = 0; k < kPadEngaged; k++) j[k] = 0;
     }
 
     WindowHotKeys();
@@ -195,7 +197,7 @@ void VelkSys::PollInputB(int invertY) {
 }
 
 void VelkSys::FlushKeys() {
-    for (int i = 0; i < 127; i++) Keyv[i] = 0;
+    for (int i = 0; i < InputSlot::Polled; i++) Keyv[i] = 0;
 }
 
 void VelkSys::ClearInputTables() {
@@ -212,12 +214,12 @@ void VelkSys::BumpCursorSys() {
 }
 
 int VelkSys::IsBut(int slot) {
-    if (slot < 0 || slot > 127) return 0;
+    if (slot < 0 || slot >= InputSlot::Count) return 0;
     return Keyv[slot];
 }
 
 float VelkSys::vKey(int action) {
-    if (action < 0 || action > 15) return 0;
+    if (action < 0 || action >= Action::Count) return 0;
     return ActionValue[action];
 }
 
@@ -229,5 +231,5 @@ float VelkSys::vKey(int action, int set) {
 
 int VelkSys::JoyUsable(int c) {
     if (c < 0 || c >= PadCount) return 0;
-    return Joy[c][98] == 1.0f && Joy[c][99] == 1.0f;
+    return Joy[c][kPadEngaged] == 1.0f && Joy[c][kPadPresent] == 1.0f;
 }

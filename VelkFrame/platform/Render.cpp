@@ -33,9 +33,12 @@ struct Vertex {
     float x, y;
 };
 
-// Room for many whole commands; a full array is drawn and reused in the
-// middle of a batch, which changes nothing on screen.
-constexpr int kVertexRoom = 108 * 1024;
+// Ellipses and fans are drawn as this many 10-degree segments.
+constexpr int kRimSegments = 36;
+// Room for many whole commands (an ellipse, the largest, takes 3 vertices a
+// segment); a full array is drawn and reused in the middle of a batch, which
+// changes nothing on screen.
+constexpr int kVertexRoom = 3 * kRimSegments * 1024;
 Vertex Verts[kVertexRoom];
 int VertCount = 0;
 
@@ -66,9 +69,17 @@ bool TexSent[kTextureKeys] = {};
 unsigned TexVersion[kTextureKeys] = {};
 bool TexNamesValid = false;
 
+// Batch keys besides the slots themselves: plain shapes use the white block,
+// and a blurred copy is keyed by kBlurKey + slot.
+constexpr int kPlainKey = -2;
+constexpr int kBlurKey = 200;
+// Commands (ellipses and fans count each segment) after which the next
+// command opens a new batch even for the same key.
+constexpr int kBatchCommands = 50000;
+
 int TextureIndex(int key) {
-    if (key == -2) return 0;
-    if (key >= 200) return 1 + ImageSlotCount + (key - 200);
+    if (key == kPlainKey) return 0;
+    if (key >= kBlurKey) return 1 + ImageSlotCount + (key - kBlurKey);
     return 1 + key;
 }
 
@@ -81,10 +92,10 @@ void BeginTexturePass() {
     TexNamesValid = true;
 }
 
-// Opens a batch for the key (-2 plain shapes, a slot, or 200 + slot for the
-// blurred copy) unless the open one can take the command.
+// Opens a batch for the key (kPlainKey, a slot, or kBlurKey + slot) unless
+// the open one can take the command.
 void OpenBatch(int key) {
-    if (TexUse == key && TriCount <= 50000) return;
+    if (TexUse == key && TriCount <= kBatchCommands) return;
     EndBatch();
     ++BatchesOpened;
     TexUse = key;
@@ -92,28 +103,29 @@ void OpenBatch(int key) {
     glBindTexture(GL_TEXTURE_2D, TexName[index]);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<float>(RenderMode));
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<float>(RenderMode));
-    const int slot = key == -2 ? -1 : key >= 200 ? key - 200 : key;
+    const int slot = key == kPlainKey ? -1 : key >= kBlurKey ? key - kBlurKey : key;
     const unsigned version = slot < 0 ? 0 : ImageVersion[slot];
     if (!TexSent[index] || TexVersion[index] != version) {
         TexSent[index] = true;
         TexVersion[index] = version;
-        if (key == -2) Upload(8, 8, WhiteBlock.data());
-        else if (key >= 200) Upload(iSize[slot], iSize[slot], ImageBlur[slot].data());
+        if (key == kPlainKey) Upload(8, 8, WhiteBlock.data());  // the 8 x 8 white block
+        else if (key >= kBlurKey) Upload(iSize[slot], iSize[slot], ImageBlur[slot].data());
         else Upload(iSize[slot], iSize[slot], Image[slot].data());
     }
     TriCount = 0;
 }
 
-// The slot of an image record when it can be drawn, else -1. An unloaded
-// slot, or one whose pixels do not fill its texture side, is skipped; a
-// frame out of range is drawn (and stored back) as frame 0.
-int DrawableSlot(double* d, bool blur, int highest) {
+// The slot of an image record when it can be drawn, else -1: the image
+// slots 0 to kLastImageSlot and the screen grab. An unloaded slot, or one
+// whose pixels do not fill its texture side, is skipped; a frame out of
+// range is drawn (and stored back) as frame 0.
+int DrawableSlot(double* d, bool blur) {
     double sd = d[DrawSlot::Image];
     if (!(sd >= 0 && sd < ImageSlotCount)) return -1;
     int slot = static_cast<int>(sd);
-    if (slot > highest && slot != 102) return -1;
+    if (slot > kLastImageSlot && slot != kGrabSlot) return -1;
     if (ASys.iFrames[slot] < 0 || iSize[slot] <= 0) return -1;
-    size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;
+    size_t need = static_cast<size_t>(iSize[slot]) * iSize[slot] * 4;  // RGBA
     if ((blur ? ImageBlur[slot].size() : Image[slot].size()) < need) return -1;
     double f = d[DrawSlot::Frame];
     if (!(f >= 0 && f <= ASys.iFrames[slot] - 1)) d[DrawSlot::Frame] = 0;
@@ -180,7 +192,7 @@ void Corners(const double* d, float hw, float hh, float out[4][2]) {
         }
         return;
     }
-    float a = static_cast<float>(d[DrawSlot::Rotation] * 0.017453);
+    float a = static_cast<float>(d[DrawSlot::Rotation] * 0.017453);  // degrees to radians
     float ca = std::cos(a), sa = std::sin(a);
     for (int i = 0; i < 4; ++i) {
         out[i][0] = x + (cx[i] * ca - cy[i] * sa);
@@ -194,15 +206,15 @@ void CountQuad() {
     ASys.ObjCount += 1;
 }
 
-// Ellipse and fan share the rim: 36 segments of 10 degrees.
+// Ellipse and fan share the rim: kRimSegments segments of 10 degrees.
 void Rim(const double* d, float turn, bool fan) {
-    OpenBatch(-2);
-    Reserve(108);
+    OpenBatch(kPlainKey);
+    Reserve(3 * kRimSegments);
     float x = static_cast<float>(d[DrawSlot::X]), y = static_cast<float>(d[DrawSlot::Y]);
     float rx = static_cast<float>(0.5 * d[DrawSlot::W]), ry = static_cast<float>(0.5 * d[DrawSlot::H]);
     Colour B = Bottom(d), T = Top(d);
-    for (int i = 0; i < 36; ++i) {
-        float r0 = static_cast<float>((10 * i - turn) * 0.017453);
+    for (int i = 0; i < kRimSegments; ++i) {
+        float r0 = static_cast<float>((10 * i - turn) * 0.017453);  // radians
         float r1 = static_cast<float>((10 * (i + 1) - turn) * 0.017453);
         float x0 = x + rx * static_cast<float>(std::sin(r0)), y0 = y - ry * static_cast<float>(std::cos(r0));
         float x1 = x + rx * static_cast<float>(std::sin(r1)), y1 = y - ry * static_cast<float>(std::cos(r1));
@@ -217,8 +229,8 @@ void Rim(const double* d, float turn, bool fan) {
             Emit(1, 1, T, x1, y1);
         }
     }
-    TriCount += 36;
-    ASys.PolyCount += 36;
+    TriCount += kRimSegments;
+    ASys.PolyCount += kRimSegments;
     ASys.ObjCount += 1;
 }
 
@@ -228,7 +240,7 @@ void RenderContextChanged() { TexNamesValid = false; }
 
 void VelkSys::RenderRect(int base) {
     const double* d = DrawR + base;
-    OpenBatch(-2);
+    OpenBatch(kPlainKey);
     Reserve(6);
     float c[4][2];
     Corners(d, static_cast<float>(0.5 * d[DrawSlot::W]), static_cast<float>(0.5 * d[DrawSlot::H]), c);
@@ -244,11 +256,11 @@ void VelkSys::RenderRect(int base) {
 
 void VelkSys::RenderQuad(int base) {
     const double* d = DrawR + base;
-    OpenBatch(-2);
+    OpenBatch(kPlainKey);
     Reserve(6);
     Colour B = Bottom(d), T = Top(d);
     float p[8];
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);  // 4 points
     Emit(0, 0, B, p[0], p[1]);
     Emit(1, 0, B, p[2], p[3]);
     Emit(1, 1, T, p[4], p[5]);
@@ -260,11 +272,11 @@ void VelkSys::RenderQuad(int base) {
 
 void VelkSys::RenderTri(int base) {
     const double* d = DrawR + base;
-    OpenBatch(-2);
+    OpenBatch(kPlainKey);
     Reserve(3);
     Colour B = Bottom(d), T = Top(d);
     float p[6];
-    for (int i = 0; i < 6; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
+    for (int i = 0; i < 6; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);  // 3 points
     Emit(0, 0, T, p[0], p[1]);
     Emit(1, 0, B, p[2], p[3]);
     Emit(1, 1, B, p[4], p[5]);
@@ -281,9 +293,9 @@ void VelkSys::RenderFan(int base) {
 namespace {
 void ImageFrame(int base, bool blur) {
     double* d = DrawR + base;
-    int slot = DrawableSlot(d, blur, 99);
+    int slot = DrawableSlot(d, blur);
     if (slot < 0) return;
-    OpenBatch(blur ? 200 + slot : slot);
+    OpenBatch(blur ? kBlurKey + slot : slot);
     Reserve(6);
     float hw = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::W]);
     float hh = static_cast<float>(ASys.iSizeScaled[slot] * d[DrawSlot::H]);
@@ -310,14 +322,14 @@ void VelkSys::RenderQuadImage(int base) {
     double* d = DrawR + base;
     // The screen grab cannot be drawn on four points.
     double sd = d[DrawSlot::Image];
-    if (sd > 99) return;
-    int slot = DrawableSlot(d, false, 99);
+    if (sd > kLastImageSlot) return;
+    int slot = DrawableSlot(d, false);
     if (slot < 0) return;
     OpenBatch(slot);
     Reserve(6);
     float st[4], p[8];
     Cell(d, slot, st);
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<float>(d[DrawSlot::Point + i]);  // 4 points
     Colour B = Bottom(d), T = Top(d);
     Emit(st[0], st[1], B, p[0], p[1]);
     Emit(st[2], st[1], B, p[2], p[3]);
@@ -343,7 +355,8 @@ void VelkSys::RenderSys(float overscan) {
     glViewport(0, 0, CanvasWidth, CanvasHeight);
     glPolygonMode(GL_FRONT_AND_BACK, Wireframe == 1 ? GL_LINE : GL_FILL);
 
-    // Clear colour fade; a zero divisor (or any non-finite step) snaps.
+    // Clear colour fade; within 2 of the target, a zero divisor or any
+    // non-finite step snaps to it.
     for (int c = 0; c < 3; ++c) {
         float& shown = DrawSet[DrawState::ClearShownR + c];
         float target = DrawSet[DrawState::ClearTargetR + c];
@@ -391,6 +404,7 @@ void VelkSys::RenderSys(float overscan) {
     for (int i = 0; i < DrawToRT; ++i) {
         int base = i * kRecord;
         double code = DrawR[base + DrawSlot::Code];
+        // A code no int can hold (or any unknown one) draws nothing.
         switch (code >= 0 && code < 1000 ? static_cast<int>(code) : 0) {
             case DrawCmd::Rect: RenderRect(base); break;
             case DrawCmd::Quad: RenderQuad(base); break;
@@ -404,9 +418,9 @@ void VelkSys::RenderSys(float overscan) {
                 EndBatch();
                 TexUse = -1;
                 int mode = static_cast<int>(DrawR[base + DrawSlot::BlendMode]);
-                if (mode == 1) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                else if (mode == 2) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else if (mode == 3) glBlendFunc(GL_SRC_COLOR, GL_ONE);
+                if (mode == Blending::Alpha) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                else if (mode == Blending::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else if (mode == Blending::ColourAdditive) glBlendFunc(GL_SRC_COLOR, GL_ONE);
                 break;
             }
             default: break;

@@ -114,12 +114,11 @@ public:
     // ---- Input polling (InputSys.cpp) ----
     // Fixed input slots, held flags for this tick (the slot table is in InputSys.cpp).
     int Keyv[InputSlot::Count] = {};
-    // Pointers x 10 values: [1],[2] position, [3],[4] previous position
-    // (-100 while up), [5] primary, [6] secondary button, [7] ticks held,
-    // [8],[9] movement while held. Only pointer 0 is fed, from the mouse.
+    // Pointers x 10 values, at the PointerSlot indices (VelkCodes.h). Only
+    // pointer 0 is fed, from the mouse.
     float Touch[10][10] = {};
-    // Controllers x 100 values: [0..44] buttons, [50..94] axes,
-    // [98] engaged, [99] present.
+    // Controllers x 100 values: buttons from 0 (at most 45), axes from
+    // kPadAxis (at most 45), then the flags kPadEngaged and kPadPresent.
     float Joy[4][100] = {};
     int UpdateFrames = 0;
     // Hot keys that act on the window. The poll records what it wants and
@@ -142,9 +141,13 @@ public:
     int JoyUsable(int c);
 
     // ---- Bindings (Bindings.cpp) ----
-    // redef[slot][action]: only slots 48..63 are used, newest binding in 63.
-    int redef[64][16] = {};
-    float ActionValue[16] = {};
+    // redef[slot][action]: only slots kFirstBinding to kNewestBinding are
+    // used, the newest binding in the last.
+    static constexpr int kBindingSlots = 64;
+    static constexpr int kFirstBinding = 48;
+    static constexpr int kNewestBinding = kBindingSlots - 1;
+    int redef[kBindingSlots][Action::Count] = {};
+    float ActionValue[Action::Count] = {};
     // Indexed by input code: set while an input held at capture start has
     // not yet been released.
     int ignorePress[1000] = {};

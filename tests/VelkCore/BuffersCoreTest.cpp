@@ -72,21 +72,21 @@ TEST_F(CoreBuffers, DrawBufferBeforeAnyGrabLogsAndRecordsNothing) {
 }
 
 TEST_F(CoreBuffers, DrawBufferRecordsTheGrabCentredWithoutTargetScale) {
-    ASys.iFrames[102] = 1;
+    ASys.iFrames[kGrabSlot] = 1;
     ASys.TargetScale = 1.5625f;
     core.SetSize(2);
     core.SetCol(10, 20, 30);
     core.DrawBuffer();
     ASSERT_EQ(ASys.DrawTo, 1);
     const double* r = ASys.Draw;
-    EXPECT_EQ(r[0], 11);
-    EXPECT_EQ(r[1], 0);
-    EXPECT_EQ(r[2], 0);
-    EXPECT_DOUBLE_EQ(r[3], 800);
-    EXPECT_DOUBLE_EQ(r[4], -800);
-    EXPECT_EQ(r[28], 102);
-    EXPECT_EQ(r[29], 0);
-    EXPECT_EQ(r[11], 10);
-    EXPECT_EQ(r[15], 10);
-    EXPECT_EQ(r[10], 255);
+    EXPECT_EQ(r[DrawSlot::Code], DrawCmd::Image);
+    EXPECT_EQ(r[DrawSlot::X], 0);
+    EXPECT_EQ(r[DrawSlot::Y], 0);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::W], 800);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::H], -800);
+    EXPECT_EQ(r[DrawSlot::Image], kGrabSlot);
+    EXPECT_EQ(r[DrawSlot::Frame], 0);
+    EXPECT_EQ(r[DrawSlot::BottomR], 10);
+    EXPECT_EQ(r[DrawSlot::TopR], 10);
+    EXPECT_EQ(r[DrawSlot::BottomA], 255);
 }

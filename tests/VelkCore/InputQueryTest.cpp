@@ -28,9 +28,9 @@ protected:
     }
 
     static void PointerAt(int i, float x, float y, float down = 0) {
-        ASys.Touch[i][1] = x;
-        ASys.Touch[i][2] = y;
-        ASys.Touch[i][5] = down;
+        ASys.Touch[i][PointerSlot::X] = x;
+        ASys.Touch[i][PointerSlot::Y] = y;
+        ASys.Touch[i][PointerSlot::Primary] = down;
     }
 };
 
@@ -87,8 +87,8 @@ TEST_F(CoreInput, F1AndF2FlipTheirModesOncePerPress) {
     int n = 0;
     for (const Step& s : steps) {
         Hold({});
-        if (s.f1) Feed.key[290] = 1;
-        if (s.f2) Feed.key[291] = 1;
+        if (s.f1) Feed.key[Key::F1] = 1;
+        if (s.f2) Feed.key[Key::F2] = 1;
         Core.PollInput(0);
         ++n;
         EXPECT_EQ(Core.DebugMode, s.debug) << "step " << n;
@@ -100,7 +100,7 @@ TEST_F(CoreInput, QuitFromF4OrTheCloseButton) {
     Core.GameBreak = 0;
     Core.PollInput(0);
     EXPECT_EQ(Core.GameBreak, 0);
-    Hold({293});
+    Hold({Key::F4});
     Core.PollInput(0);
     EXPECT_EQ(Core.GameBreak, 1);
 
@@ -178,13 +178,13 @@ TEST_F(CoreInput, HitTestsReportTheFirstPointerInside) {
 }
 
 TEST_F(CoreInput, PointerQueries) {
-    ASys.Touch[0][1] = 12.5f;
-    ASys.Touch[0][2] = 30;
-    ASys.Touch[0][5] = 1;
-    ASys.Touch[0][6] = 1;
-    ASys.Touch[0][7] = 4;
-    ASys.Touch[2][1] = 7;
-    ASys.Touch[2][7] = 9;
+    ASys.Touch[0][PointerSlot::X] = 12.5f;
+    ASys.Touch[0][PointerSlot::Y] = 30;
+    ASys.Touch[0][PointerSlot::Primary] = 1;
+    ASys.Touch[0][PointerSlot::Secondary] = 1;
+    ASys.Touch[0][PointerSlot::Held] = 4;
+    ASys.Touch[2][PointerSlot::X] = 7;
+    ASys.Touch[2][PointerSlot::Held] = 9;
     EXPECT_FLOAT_EQ(Core.MouseX(), 12.5f);
     EXPECT_FLOAT_EQ(Core.TouchY(), 30);
     EXPECT_FLOAT_EQ(Core.TouchX(2), 7);
@@ -202,13 +202,13 @@ TEST_F(CoreInput, PointerQueries) {
 
 TEST_F(CoreInput, AnyPointerDown) {
     EXPECT_EQ(Core.mdall(), 0);
-    ASys.Touch[9][5] = 1;
+    ASys.Touch[9][PointerSlot::Primary] = 1;
     EXPECT_EQ(Core.mdall(), 1);
 }
 
 TEST_F(CoreInput, ButtonDrawsAndHitTestsTheFrame) {
     ViewScale = 0.0025f;
-    ASys.DrawSet[11] = 1.0f / ViewScale;  // size 1
+    ASys.DrawSet[DrawState::SizeX] = 1.0f / ViewScale;  // size 1
     ASys.iFramesSquare[3] = 64;           // a sheet of 64-pixel frames
     ASys.iFrames[3] = 4;                  // loaded, so it is drawn
     struct Case {
@@ -230,7 +230,7 @@ TEST_F(CoreInput, ButtonDrawsAndHitTestsTheFrame) {
         EXPECT_EQ(Core.Button(c.image, 200, 200, 0), c.hit) << c.what;
         EXPECT_EQ(ASys.DrawTo - before, c.drawn) << c.what;
     }
-    ASys.DrawSet[11] = 2.0f / ViewScale;  // size 2 doubles the square
+    ASys.DrawSet[DrawState::SizeX] = 2.0f / ViewScale;  // size 2 doubles the square
     PointerAt(0, 260, 200, 1);
     EXPECT_EQ(Core.Button(3, 200, 200, 0), 1);
     ASys.iFrames[3] = -1;
@@ -261,10 +261,10 @@ TEST_F(CoreInput, ControllerQueries) {
         EXPECT_EQ(Core.JoyAxis(0, bad), 0.0f) << bad;
     }
     // The flags are not buttons or axes.
-    EXPECT_EQ(Core.JoyDown(98), 0);
-    EXPECT_EQ(Core.JoyDown(99), 0);
-    EXPECT_EQ(Core.JoyAxis(48), 0.0f);
-    EXPECT_EQ(Core.JoyAxis(-50), 0.0f);
+    EXPECT_EQ(Core.JoyDown(kPadEngaged), 0);
+    EXPECT_EQ(Core.JoyDown(kPadPresent), 0);
+    EXPECT_EQ(Core.JoyAxis(kPadEngaged - kPadAxis), 0.0f);
+    EXPECT_EQ(Core.JoyAxis(-kPadAxis), 0.0f);  // not button 0 either
 }
 
 TEST_F(CoreInput, PlayKeyMixesInTheStandardControllerLayout) {
@@ -278,27 +278,27 @@ TEST_F(CoreInput, PlayKeyMixesInTheStandardControllerLayout) {
         int mix;
         int expect;
     } cases[] = {
-        {"Return confirms", 257, -1, 0, 0, 98, 1, 1},
-        {"button 7 confirms", 0, 7, 0, 0, 98, 1, 1},
-        {"Escape cancels", 256, -1, 0, 0, 99, 1, 1},
-        {"button 6 cancels", 0, 6, 0, 0, 99, 1, 1},
-        {"button 6 does not confirm", 0, 6, 0, 0, 98, 1, 0},
-        {"d-pad up", 0, 10, 0, 0, 0, 1, 1},
-        {"stick up", 0, -1, 0, -0.6f, 0, 1, 1},
-        {"stick up exactly half", 0, -1, 0, -0.5f, 0, 1, 0},
-        {"d-pad left", 0, 13, 0, 0, 3, 1, 1},
-        {"stick left", 0, -1, -0.8f, 0, 3, 1, 1},
-        {"d-pad right", 0, 11, 0, 0, 5, 1, 1},
-        {"stick right", 0, -1, 0.8f, 0, 5, 1, 1},
-        {"d-pad down", 0, 12, 0, 0, 8, 1, 1},
-        {"stick down", 0, -1, 0, 0.8f, 8, 1, 1},
-        {"button 0 is button 1", 0, 0, 0, 0, 10, 1, 1},
-        {"button 5 is button 6", 0, 5, 0, 0, 15, 1, 1},
-        {"button 5 is not button 5", 0, 5, 0, 0, 14, 1, 0},
-        {"controller cannot quit", 0, 6, 0, 0, 100, 1, 0},
-        {"mixing off", 0, 7, 0, 0, 98, 0, 0},
-        {"mixing off, key still counts", 257, -1, 0, 0, 98, 0, 1},
-        {"nothing held", 0, -1, 0, 0, 10, 1, 0},
+        {"Return confirms", Key::Return, -1, 0, 0, InputSlot::Confirm, 1, 1},
+        {"button 7 confirms", 0, 7, 0, 0, InputSlot::Confirm, 1, 1},
+        {"Escape cancels", Key::Escape, -1, 0, 0, InputSlot::Cancel, 1, 1},
+        {"button 6 cancels", 0, 6, 0, 0, InputSlot::Cancel, 1, 1},
+        {"button 6 does not confirm", 0, 6, 0, 0, InputSlot::Confirm, 1, 0},
+        {"d-pad up", 0, 10, 0, 0, InputSlot::Up, 1, 1},
+        {"stick up", 0, -1, 0, -0.6f, InputSlot::Up, 1, 1},
+        {"stick up exactly half", 0, -1, 0, -0.5f, InputSlot::Up, 1, 0},
+        {"d-pad left", 0, 13, 0, 0, InputSlot::Left, 1, 1},
+        {"stick left", 0, -1, -0.8f, 0, InputSlot::Left, 1, 1},
+        {"d-pad right", 0, 11, 0, 0, InputSlot::Right, 1, 1},
+        {"stick right", 0, -1, 0.8f, 0, InputSlot::Right, 1, 1},
+        {"d-pad down", 0, 12, 0, 0, InputSlot::Down, 1, 1},
+        {"stick down", 0, -1, 0, 0.8f, InputSlot::Down, 1, 1},
+        {"button 0 is button 1", 0, 0, 0, 0, InputSlot::Button1, 1, 1},
+        {"button 5 is button 6", 0, 5, 0, 0, InputSlot::Button6, 1, 1},
+        {"button 5 is not button 5", 0, 5, 0, 0, InputSlot::Button5, 1, 0},
+        {"controller cannot quit", 0, 6, 0, 0, InputSlot::Quit, 1, 0},
+        {"mixing off", 0, 7, 0, 0, InputSlot::Confirm, 0, 0},
+        {"mixing off, key still counts", Key::Return, -1, 0, 0, InputSlot::Confirm, 0, 1},
+        {"nothing held", 0, -1, 0, 0, InputSlot::Button1, 1, 0},
     };
     for (const Case& c : cases) {
         Hold({});
@@ -317,55 +317,57 @@ TEST_F(CoreInput, PlayKeyMixesInTheStandardControllerLayout) {
 TEST_F(CoreInput, PlayKeyIgnoresUnusableControllersAndBadSlots) {
     Plug(0, {}, {7});  // found holding start: not engaged
     Poll();
-    EXPECT_EQ(Core.PlayKey(98), 0);
+    EXPECT_EQ(Core.PlayKey(InputSlot::Confirm), 0);
     Feed.focused = 0;
     Poll();
-    EXPECT_EQ(Core.PlayKey(63), 0);  // -1 is not held
-    for (int bad : {-1, 128, INT_MAX}) EXPECT_EQ(Core.PlayKey(bad), 0) << bad;
+    EXPECT_EQ(Core.PlayKey(InputSlot::Focus), 0);  // -1 is not held
+    for (int bad : {-1, int(InputSlot::Count), INT_MAX}) EXPECT_EQ(Core.PlayKey(bad), 0) << bad;
 }
 
 TEST_F(CoreInput, ActionsThroughTheCore) {
-    Core.SetKey(10, 90);
-    EXPECT_EQ(Core.KeyValue(10, 63), 90);
-    Hold({90});
+    const int newest = VelkSys::kNewestBinding;
+    Core.SetKey(Action::Button1, Key::Z);
+    EXPECT_EQ(Core.KeyValue(Action::Button1, newest), Key::Z);
+    Hold({Key::Z});
     Poll();
-    EXPECT_FLOAT_EQ(Core.Joy(10), 1.0f);
-    EXPECT_FLOAT_EQ(ASys.vKey(10, 0), 1.0f);
-    EXPECT_FLOAT_EQ(ASys.vKey(10, 1), 0.0f);  // only set 0 exists
-    for (int bad : {-1, 16, INT_MIN}) {
+    EXPECT_FLOAT_EQ(Core.Joy(Action::Button1), 1.0f);
+    EXPECT_FLOAT_EQ(ASys.vKey(Action::Button1, 0), 1.0f);
+    EXPECT_FLOAT_EQ(ASys.vKey(Action::Button1, 1), 0.0f);  // only set 0 exists
+    for (int bad : {-1, int(Action::Count), INT_MIN}) {
         EXPECT_EQ(Core.Joy(bad), 0.0f) << bad;
-        Core.SetKey(bad, 88);
-        EXPECT_EQ(Core.KeyValue(bad, 63), 0) << bad;
+        Core.SetKey(bad, Key::X);
+        EXPECT_EQ(Core.KeyValue(bad, newest), 0) << bad;
     }
-    for (int s = 0; s < 64; s++)
-        for (int a = 0; a < 16; a++)
-            if (!(s == 63 && a == 10)) {
+    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+        for (int a = 0; a < Action::Count; a++)
+            if (!(s == newest && a == Action::Button1)) {
                 EXPECT_EQ(ASys.redef[s][a], 0);
             }
-    for (int badSlot : {-1, 64, INT_MAX}) EXPECT_EQ(Core.KeyValue(10, badSlot), 0);
+    for (int badSlot : {-1, int(VelkSys::kBindingSlots), INT_MAX})
+        EXPECT_EQ(Core.KeyValue(Action::Button1, badSlot), 0);
     Core.FlushKeys();
-    EXPECT_EQ(Core.KeyValue(10, 63), 0);
+    EXPECT_EQ(Core.KeyValue(Action::Button1, newest), 0);
 }
 
 TEST_F(CoreInput, CaptureAndNamesThroughTheCore) {
-    Hold({257});
+    Hold({Key::Return});
     Poll();
     Core.LockForGet();
     EXPECT_EQ(Core.GetKey(), -1);
     Hold({});
     Poll();
     EXPECT_EQ(Core.GetKey(), -1);
-    Hold({257});
+    Hold({Key::Return});
     Poll();
-    EXPECT_EQ(Core.GetKey(), 257);
+    EXPECT_EQ(Core.GetKey(), Key::Return);
 
-    EXPECT_EQ(Core.KeyName(32), "[ Space ]");
-    EXPECT_EQ(Core.KeyName(507), "N/A");  // no controller 0
+    EXPECT_EQ(Core.KeyName(Key::Space), "[ Space ]");
+    EXPECT_EQ(Core.KeyName(PadCode(0, 7)), "N/A");  // no controller 0
     EXPECT_EQ(Core.KeyName(0), "N/A");
     EXPECT_EQ(Core.KeyName(-1), "N/A");
     PlugEngaged(0);
-    EXPECT_EQ(Core.KeyName(507), "Joy 1 Button 7");
+    EXPECT_EQ(Core.KeyName(PadCode(0, 7)), "Joy 1 Button 7");
     Feed.pad[0].present = 0;
     Poll();
-    EXPECT_EQ(Core.KeyName(507), "N/A");  // unplugged
+    EXPECT_EQ(Core.KeyName(PadCode(0, 7)), "N/A");  // unplugged
 }

@@ -34,10 +34,10 @@ protected:
     std::vector<Glyph> Glyphs() const {
         std::vector<Glyph> out;
         for (int i = 0; i < ASys.DrawTo; ++i) {
-            const double* r = &ASys.Draw[i * 30];
-            EXPECT_EQ(r[0], 11);
-            EXPECT_EQ(r[28], 51);
-            out.push_back({r[1] + 400, r[2] + 300, int(r[29])});
+            const double* r = &ASys.Draw[i * kRecord];
+            EXPECT_EQ(r[DrawSlot::Code], DrawCmd::Image);
+            EXPECT_EQ(r[DrawSlot::Image], 51);
+            out.push_back({r[DrawSlot::X] + 400, r[DrawSlot::Y] + 300, int(r[DrawSlot::Frame])});
         }
         return out;
     }
@@ -161,12 +161,12 @@ TEST_F(TextDraw, GlyphsCarryTheDrawStateAndSize) {
     core.Text(100, 50, "A");
     ASSERT_EQ(ASys.DrawTo, 1);
     const double* r = ASys.Draw;
-    EXPECT_DOUBLE_EQ(r[3], 800);   // TargetScale x size factor / ViewScale
-    EXPECT_DOUBLE_EQ(r[4], -800);
-    EXPECT_DOUBLE_EQ(r[11], 10);
-    EXPECT_DOUBLE_EQ(r[12], 20);
-    EXPECT_DOUBLE_EQ(r[13], 30);
-    EXPECT_DOUBLE_EQ(r[10], 127.5);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::W], 800);  // TargetScale x size factor / ViewScale
+    EXPECT_DOUBLE_EQ(r[DrawSlot::H], -800);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::BottomR], 10);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::BottomG], 20);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::BottomB], 30);
+    EXPECT_DOUBLE_EQ(r[DrawSlot::BottomA], 127.5);
 }
 
 TEST_F(TextDraw, UnloadedFontRecordsNothingButWidthsStillCount) {

@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include <GLFW/glfw3.h>
+
 #include "InputFixture.h"
 
 namespace {
 
-// The action's bindings from oldest to newest, read from slots 48..63.
+constexpr int kFirst = VelkSys::kFirstBinding, kNewest = VelkSys::kNewestBinding;
+
+// The action's bindings from oldest to newest, read from slots kFirst to kNewest.
 std::vector<int> Column(int action) {
     std::vector<int> codes;
-    for (int s = 48; s < 64; s++)
+    for (int s = kFirst; s <= kNewest; s++)
         if (ASys.redef[s][action] != 0) codes.push_back(ASys.redef[s][action]);
     return codes;
 }
@@ -19,110 +23,113 @@ std::vector<int> Column(int action) {
 // Whether any slot of any action holds the code.
 int CountAnywhere(int code) {
     int n = 0;
-    for (int s = 0; s < 64; s++)
-        for (int a = 0; a < 16; a++) n += ASys.redef[s][a] == code;
+    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+        for (int a = 0; a < Action::Count; a++) n += ASys.redef[s][a] == code;
     return n;
 }
 
 }  // namespace
 
 TEST_F(InputTest, DefineKeyAddsNewestInSlot63) {
-    ASys.DefineKey(5, 88);
-    EXPECT_EQ(ASys.redef[63][5], 88);
-    EXPECT_EQ(CountAnywhere(88), 1);
-    ASys.DefineKey(5, 89);
-    EXPECT_EQ(ASys.redef[63][5], 89);
-    EXPECT_EQ(ASys.redef[62][5], 88);
-    for (int s = 0; s < 48; s++)
-        for (int a = 0; a < 16; a++) EXPECT_EQ(ASys.redef[s][a], 0);
+    const int action = Action::Stick2Right;  // any action
+    ASys.DefineKey(action, Key::X);
+    EXPECT_EQ(ASys.redef[kNewest][action], Key::X);
+    EXPECT_EQ(CountAnywhere(Key::X), 1);
+    ASys.DefineKey(action, GLFW_KEY_Y);
+    EXPECT_EQ(ASys.redef[kNewest][action], GLFW_KEY_Y);
+    EXPECT_EQ(ASys.redef[kNewest - 1][action], Key::X);
+    for (int s = 0; s < kFirst; s++)
+        for (int a = 0; a < Action::Count; a++) EXPECT_EQ(ASys.redef[s][a], 0);
 }
 
 TEST_F(InputTest, BindingACodeMovesItFromItsOldAction) {
-    ASys.DefineKey(11, 88);
-    ASys.DefineKey(11, 90);  // Z on Button 2
-    ASys.DefineKey(11, 76);
-    ASys.DefineKey(10, 90);  // now Z on Button 1
-    EXPECT_EQ(Column(11), (std::vector<int>{88, 76}));
-    EXPECT_EQ(Column(10), (std::vector<int>{90}));
-    EXPECT_EQ(CountAnywhere(90), 1);
+    ASys.DefineKey(Action::Button2, Key::X);
+    ASys.DefineKey(Action::Button2, Key::Z);
+    ASys.DefineKey(Action::Button2, Key::L);
+    ASys.DefineKey(Action::Button1, Key::Z);  // now Z on Button 1
+    EXPECT_EQ(Column(Action::Button2), (std::vector<int>{Key::X, Key::L}));
+    EXPECT_EQ(Column(Action::Button1), (std::vector<int>{Key::Z}));
+    EXPECT_EQ(CountAnywhere(Key::Z), 1);
     // Binding it again to the same action makes it the newest.
-    ASys.DefineKey(10, 32);
-    ASys.DefineKey(10, 90);
-    EXPECT_EQ(Column(10), (std::vector<int>{32, 90}));
+    ASys.DefineKey(Action::Button1, Key::Space);
+    ASys.DefineKey(Action::Button1, Key::Z);
+    EXPECT_EQ(Column(Action::Button1), (std::vector<int>{Key::Space, Key::Z}));
 }
 
 TEST_F(InputTest, OneBindingPerControllerWhileKeysAccumulate) {
-    ASys.DefineKey(0, 510);  // controller 0, button 10
-    ASys.DefineKey(0, 610);  // controller 1
-    ASys.DefineKey(0, 265);
-    ASys.DefineKey(0, 511);  // controller 0 again: replaces 510
-    EXPECT_EQ(Column(0), (std::vector<int>{610, 265, 511}));
-    ASys.DefineKey(0, 87);  // a second key sits beside the first
-    EXPECT_EQ(Column(0), (std::vector<int>{610, 265, 511, 87}));
-    ASys.DefineKey(0, 551);  // an axis of controller 0 replaces its button
-    EXPECT_EQ(Column(0), (std::vector<int>{610, 265, 87, 551}));
+    const int pad0Button10 = PadCode(0, 10), pad1Button10 = PadCode(1, 10), pad0Button11 = PadCode(0, 11);
+    const int pad0Axis1 = PadCode(0, kPadAxis + 1);
+    ASys.DefineKey(Action::Up, pad0Button10);
+    ASys.DefineKey(Action::Up, pad1Button10);
+    ASys.DefineKey(Action::Up, Key::Up);
+    ASys.DefineKey(Action::Up, pad0Button11);  // controller 0 again: replaces its button 10
+    EXPECT_EQ(Column(Action::Up), (std::vector<int>{pad1Button10, Key::Up, pad0Button11}));
+    ASys.DefineKey(Action::Up, Key::W);  // a second key sits beside the first
+    EXPECT_EQ(Column(Action::Up), (std::vector<int>{pad1Button10, Key::Up, pad0Button11, Key::W}));
+    ASys.DefineKey(Action::Up, pad0Axis1);  // an axis of controller 0 replaces its button
+    EXPECT_EQ(Column(Action::Up), (std::vector<int>{pad1Button10, Key::Up, Key::W, pad0Axis1}));
     // Other actions keep their own controller-0 bindings.
-    ASys.DefineKey(1, 512);
-    EXPECT_EQ(Column(0), (std::vector<int>{610, 265, 87, 551}));
-    EXPECT_EQ(Column(1), (std::vector<int>{512}));
+    ASys.DefineKey(Action::Right, PadCode(0, 12));
+    EXPECT_EQ(Column(Action::Up), (std::vector<int>{pad1Button10, Key::Up, Key::W, pad0Axis1}));
+    EXPECT_EQ(Column(Action::Right), (std::vector<int>{PadCode(0, 12)}));
 }
 
 TEST_F(InputTest, SeventeenthBindingDropsTheOldest) {
     std::vector<int> expected;
-    for (int code = 65; code <= 81; code++) ASys.DefineKey(2, code);
-    for (int code = 66; code <= 81; code++) expected.push_back(code);
-    EXPECT_EQ(Column(2), expected);
-    EXPECT_EQ(ASys.redef[48][2], 66);
-    EXPECT_EQ(CountAnywhere(65), 0);
+    for (int code = Key::A; code <= Key::Q; code++) ASys.DefineKey(Action::Down, code);
+    for (int code = Key::B; code <= Key::Q; code++) expected.push_back(code);
+    EXPECT_EQ(Column(Action::Down), expected);
+    EXPECT_EQ(ASys.redef[kFirst][Action::Down], Key::B);
+    EXPECT_EQ(CountAnywhere(Key::A), 0);
 }
 
 TEST_F(InputTest, DefineKeyRefusesActionsOutOfRange) {
-    ASys.DefineKey(3, 70);
-    for (int action : {-1, 16, 1000, INT_MIN, INT_MAX}) ASys.DefineKey(action, 70);
-    EXPECT_EQ(Column(3), (std::vector<int>{70}));
+    ASys.DefineKey(Action::Left, GLFW_KEY_F);
+    for (int action : {-1, int(Action::Count), 1000, INT_MIN, INT_MAX}) ASys.DefineKey(action, GLFW_KEY_F);
+    EXPECT_EQ(Column(Action::Left), (std::vector<int>{GLFW_KEY_F}));
 }
 
 TEST_F(InputTest, ClearKeysEmptiesTheWholeTable) {
     ASys.redef[0][0] = 5;
-    ASys.DefineKey(15, 300);
+    ASys.DefineKey(Action::RightShoulder, Key::F11);
     ASys.ClearKeys();
-    for (int s = 0; s < 64; s++)
-        for (int a = 0; a < 16; a++) EXPECT_EQ(ASys.redef[s][a], 0);
+    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+        for (int a = 0; a < Action::Count; a++) EXPECT_EQ(ASys.redef[s][a], 0);
 }
 
 TEST_F(InputTest, ActionValueFromBoundKeysAndControllerElements) {
     PlugEngaged(0);
     struct Case {
         const char* what;
-        std::vector<int> codes;  // bound to action 12
+        std::vector<int> codes;  // bound to Button3
         std::vector<int> keys;   // held
         std::vector<int> buttons;
-        float axis2;  // axis 2 of controller 0 (the right stick is not a direction of action 12)
+        float axis2;  // axis 2 of controller 0 (the right stick is not a direction of Button3)
         float value;
     } cases[] = {
-        {"bound key held", {67}, {67}, {}, 0, 1.0f},
-        {"bound key up", {67}, {}, {}, 0, 0},
-        {"other key held", {67}, {68}, {}, 0, 0},
-        {"one of several keys", {67, 74, 342}, {342}, {}, 0, 1.0f},
-        {"controller button", {502}, {}, {2}, 0, 1.0f},
-        {"button of an absent controller", {602}, {}, {2}, 0, 0},
-        {"axis binding gives its sign", {552}, {}, {}, -0.8f, -0.8f},
-        {"axis inside the dead zone", {552}, {}, {}, 0.25f, 0},
-        {"axis just outside", {552}, {}, {}, 0.26f, 0.26f},
-        {"key beats a smaller axis", {67, 552}, {67}, {}, -0.8f, 1.0f},
-        {"flags are no elements", {598, 599}, {}, {}, 0, 0},
+        {"bound key held", {Key::C}, {Key::C}, {}, 0, 1.0f},
+        {"bound key up", {Key::C}, {}, {}, 0, 0},
+        {"other key held", {Key::C}, {Key::D}, {}, 0, 0},
+        {"one of several keys", {Key::C, Key::J, Key::LeftAlt}, {Key::LeftAlt}, {}, 0, 1.0f},
+        {"controller button", {PadCode(0, 2)}, {}, {2}, 0, 1.0f},
+        {"button of an absent controller", {PadCode(1, 2)}, {}, {2}, 0, 0},
+        {"axis binding gives its sign", {PadCode(0, kPadAxis + 2)}, {}, {}, -0.8f, -0.8f},
+        {"axis inside the dead zone", {PadCode(0, kPadAxis + 2)}, {}, {}, 0.25f, 0},
+        {"axis just outside", {PadCode(0, kPadAxis + 2)}, {}, {}, 0.26f, 0.26f},
+        {"key beats a smaller axis", {Key::C, PadCode(0, kPadAxis + 2)}, {Key::C}, {}, -0.8f, 1.0f},
+        {"flags are no elements", {PadCode(0, kPadEngaged), PadCode(0, kPadPresent)}, {}, {}, 0, 0},
     };
     for (const Case& c : cases) {
         ASys.ClearKeys();
-        for (int code : c.codes) ASys.DefineKey(12, code);
+        for (int code : c.codes) ASys.DefineKey(Action::Button3, code);
         Hold({});
         for (int k : c.keys) Feed.key[k] = 1;
         for (auto& b : Feed.pad[0].buttons) b = 0;
         for (int b : c.buttons) Feed.pad[0].buttons[b] = 1;
         Feed.pad[0].axes[2] = c.axis2;
         Poll();
-        EXPECT_FLOAT_EQ(ASys.ActionValue[12], c.value) << c.what;
-        EXPECT_FLOAT_EQ(ASys.vKey(12), c.value) << c.what;
+        EXPECT_FLOAT_EQ(ASys.ActionValue[Action::Button3], c.value) << c.what;
+        EXPECT_FLOAT_EQ(ASys.vKey(Action::Button3), c.value) << c.what;
     }
 }
 
@@ -139,11 +146,11 @@ TEST_F(InputTest, DamagedBindingsAreInactive) {
         Feed.pad[c].buttonCount = PadMaxButtons;
     }
     for (auto& k : Feed.key) k = 1;
-    int s = 48;
-    for (int code : garbage) ASys.redef[s++][9] = code;
-    for (int i = 0; i < 48; i++) ASys.redef[i][9] = 32;  // unused slots are never read
+    int s = kFirst;
+    for (int code : garbage) ASys.redef[s++][Action::BackSelect] = code;
+    for (int i = 0; i < kFirst; i++) ASys.redef[i][Action::BackSelect] = Key::Space;  // unused slots are never read
     Poll();
-    EXPECT_EQ(ASys.ActionValue[9], 0.0f);
+    EXPECT_EQ(ASys.ActionValue[Action::BackSelect], 0.0f);
 }
 
 TEST_F(InputTest, SticksFeedTheDirectionActions) {
@@ -170,58 +177,59 @@ TEST_F(InputTest, SticksFeedTheDirectionActions) {
             Feed.pad[1].axes[k] = c.pad1[k];
         }
         Poll();
-        for (int a = 0; a < 8; a++) EXPECT_FLOAT_EQ(ASys.ActionValue[a], c.actions[a]) << c.what << " action " << a;
-        for (int a = 8; a < 16; a++) EXPECT_EQ(ASys.ActionValue[a], 0.0f) << c.what;
+        for (int a = Action::Up; a <= Action::Stick2Left; a++)
+            EXPECT_FLOAT_EQ(ASys.ActionValue[a], c.actions[a]) << c.what << " action " << a;
+        for (int a = Action::Start; a < Action::Count; a++) EXPECT_EQ(ASys.ActionValue[a], 0.0f) << c.what;
     }
 }
 
 TEST_F(InputTest, BoundKeyAndStickTakeTheLarger) {
     PlugEngaged(0);
-    ASys.DefineKey(1, 262);
+    ASys.DefineKey(Action::Right, Key::Right);
     Feed.pad[0].axes[0] = 0.6f;
     Poll();
-    EXPECT_FLOAT_EQ(ASys.ActionValue[1], 0.6f);
-    Hold({262});
+    EXPECT_FLOAT_EQ(ASys.ActionValue[Action::Right], 0.6f);
+    Hold({Key::Right});
     Poll();
-    EXPECT_FLOAT_EQ(ASys.ActionValue[1], 1.0f);
+    EXPECT_FLOAT_EQ(ASys.ActionValue[Action::Right], 1.0f);
 }
 
 TEST_F(InputTest, ControllerNotYetAtRestFeedsNoAction) {
-    ASys.DefineKey(10, 500);
+    ASys.DefineKey(Action::Button1, PadCode(0, 0));
     Plug(0, {1.0f, 0, 0, 0}, {0});
     Poll();
-    EXPECT_EQ(ASys.ActionValue[10], 0.0f);
-    EXPECT_EQ(ASys.ActionValue[1], 0.0f);
+    EXPECT_EQ(ASys.ActionValue[Action::Button1], 0.0f);
+    EXPECT_EQ(ASys.ActionValue[Action::Right], 0.0f);
 }
 
 TEST_F(InputTest, CaptureWaitsForTheOpeningKeyToBeReleased) {
-    Hold({257});  // Return opened the capture
+    Hold({Key::Return});  // Return opened the capture
     Poll();
     ASys.LockAll();
     for (int f : ASys.ignorePress) ASSERT_EQ(f, 1);
     EXPECT_EQ(ASys.AnyKey(), -1);
     Poll();
     EXPECT_EQ(ASys.AnyKey(), -1);  // still held
-    Hold({257, 90});                // another key while Return is still down
+    Hold({Key::Return, Key::Z});  // another key while Return is still down
     Poll();
-    EXPECT_EQ(ASys.AnyKey(), 90);
+    EXPECT_EQ(ASys.AnyKey(), Key::Z);
     Hold({});
     Poll();
     EXPECT_EQ(ASys.AnyKey(), -1);  // released
-    Hold({257});
+    Hold({Key::Return});
     Poll();
-    EXPECT_EQ(ASys.AnyKey(), 257);  // pressed again
+    EXPECT_EQ(ASys.AnyKey(), Key::Return);  // pressed again
 }
 
 TEST_F(InputTest, CaptureTakesTheLowestNewCodeKeysBeforeControllers) {
     PlugEngaged(1);
-    Hold({257, 32, 348});
+    Hold({Key::Return, Key::Space, GLFW_KEY_MENU});
     Feed.pad[1].buttons[3] = 1;
     Poll();
-    EXPECT_EQ(ASys.AnyKey(), 32);
+    EXPECT_EQ(ASys.AnyKey(), Key::Space);
     Hold({});
     Poll();
-    EXPECT_EQ(ASys.AnyKey(), 603);
+    EXPECT_EQ(ASys.AnyKey(), PadCode(1, 3));
 }
 
 TEST_F(InputTest, CaptureOfControllerButtonsNeverAxes) {
@@ -240,7 +248,7 @@ TEST_F(InputTest, CaptureOfControllerButtonsNeverAxes) {
     EXPECT_EQ(ASys.AnyKey(), -1);
     Feed.pad[3].buttons[7] = 1;
     Poll();
-    EXPECT_EQ(ASys.AnyKey(), 807);
+    EXPECT_EQ(ASys.AnyKey(), PadCode(3, 7));
 }
 
 TEST_F(InputTest, CaptureIgnoresControllersThatAreNotUsable) {
@@ -256,8 +264,8 @@ TEST_F(InputTest, ButtonNames) {
         int code;
         const char* name;
     } cases[] = {
-        {32, "[ Space ]"},
-        {257, "[ Return ]"},
+        {Key::Space, "[ Space ]"},
+        {Key::Return, "[ Return ]"},
         {1, "[ ??? ]"},
         {349, "[ ??? ]"},
         {350, "N/A"},
@@ -265,17 +273,17 @@ TEST_F(InputTest, ButtonNames) {
         {0, "N/A"},
         {-1, "N/A"},
         {INT_MIN, "N/A"},
-        {507, "Joy 1 Button 7"},
-        {549, "Joy 1 Button 49"},
-        {550, "Joy 1 Axis 0"},
-        {597, "Joy 1 Axis 47"},
-        {598, "N/A"},
-        {599, "N/A"},
-        {607, "N/A"},  // controller 1 absent
-        {707, "N/A"},
-        {800, "Joy 4 Button 0"},
-        {852, "Joy 4 Axis 2"},
-        {899, "N/A"},
+        {PadCode(0, 7), "Joy 1 Button 7"},
+        {PadCode(0, 49), "Joy 1 Button 49"},
+        {PadCode(0, kPadAxis), "Joy 1 Axis 0"},
+        {PadCode(0, kPadAxis + 47), "Joy 1 Axis 47"},
+        {PadCode(0, kPadEngaged), "N/A"},
+        {PadCode(0, kPadPresent), "N/A"},
+        {PadCode(1, 7), "N/A"},  // controller 1 absent
+        {PadCode(2, 7), "N/A"},
+        {PadCode(3, 0), "Joy 4 Button 0"},
+        {PadCode(3, kPadAxis + 2), "Joy 4 Axis 2"},
+        {PadCode(3, kPadPresent), "N/A"},
         {900, "N/A"},
         {1000, "N/A"},
         {INT_MAX, "N/A"},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <GLFW/glfw3.h>
+
 #include "InputFixture.h"
 #include "LogRecorder.h"
 
@@ -17,25 +19,64 @@ struct KeySlots {
 };
 
 const KeySlots KeyToSlots[] = {
-    {265, {0}},  {87, {0}},   {328, {0}},                               // up
-    {263, {3}},  {65, {3}},   {324, {3}},                               // left
-    {262, {5}},  {68, {5}},   {326, {5}},                               // right
-    {264, {8}},  {83, {8}},   {325, {8}},  {322, {8}},                  // down
-    {90, {10}},  {74, {10}},  {32, {10}},  {257, {10, 98}}, {327, {10}},  // button 1
-    {88, {11}},  {75, {11}},  {341, {11}}, {345, {11}}, {329, {11}},    // button 2
-    {67, {12}},  {76, {12}},  {340, {12}}, {344, {12}},                 // button 3
-    {86, {13}},  {73, {13}},  {342, {13}}, {346, {13}},                 // button 4
-    {66, {14}},  {85, {14}},  {78, {15}},  {79, {15}},                  // buttons 5, 6
-    {291, {64}}, {300, {65}}, {299, {66}}, {298, {67}}, {290, {68}},    // F2 F11 F10 F9 F1
-    {256, {99}}, {293, {100}},                                          // Escape, F4
+    {Key::Up, {InputSlot::Up}},
+    {Key::W, {InputSlot::Up}},
+    {Key::Num8, {InputSlot::Up}},
+    {Key::Left, {InputSlot::Left}},
+    {Key::A, {InputSlot::Left}},
+    {Key::Num4, {InputSlot::Left}},
+    {Key::Right, {InputSlot::Right}},
+    {Key::D, {InputSlot::Right}},
+    {Key::Num6, {InputSlot::Right}},
+    {Key::Down, {InputSlot::Down}},
+    {Key::S, {InputSlot::Down}},
+    {Key::Num5, {InputSlot::Down}},
+    {Key::Num2, {InputSlot::Down}},
+    {Key::Z, {InputSlot::Button1}},
+    {Key::J, {InputSlot::Button1}},
+    {Key::Space, {InputSlot::Button1}},
+    {Key::Return, {InputSlot::Button1, InputSlot::Confirm}},
+    {Key::Num7, {InputSlot::Button1}},
+    {Key::X, {InputSlot::Button2}},
+    {Key::K, {InputSlot::Button2}},
+    {Key::LeftControl, {InputSlot::Button2}},
+    {Key::RightControl, {InputSlot::Button2}},
+    {Key::Num9, {InputSlot::Button2}},
+    {Key::C, {InputSlot::Button3}},
+    {Key::L, {InputSlot::Button3}},
+    {Key::LeftShift, {InputSlot::Button3}},
+    {Key::RightShift, {InputSlot::Button3}},
+    {Key::V, {InputSlot::Button4}},
+    {Key::I, {InputSlot::Button4}},
+    {Key::LeftAlt, {InputSlot::Button4}},
+    {Key::RightAlt, {InputSlot::Button4}},
+    {Key::B, {InputSlot::Button5}},
+    {Key::U, {InputSlot::Button5}},
+    {Key::N, {InputSlot::Button6}},
+    {Key::O, {InputSlot::Button6}},
+    {Key::F2, {InputSlot::ScreenshotModeKey}},
+    {Key::F11, {InputSlot::FullScreenKey}},
+    {Key::F10, {InputSlot::ScreenshotKey}},
+    {Key::F9, {InputSlot::WireframeKey}},
+    {Key::F1, {InputSlot::DebugKey}},
+    {Key::Escape, {InputSlot::Cancel}},
+    {Key::F4, {InputSlot::Quit}},
     // Keys that hold no slot.
-    {81, {}},    {49, {}},    {69, {}},    {323, {}},  {330, {}},  {335, {}}, {292, {}}, {259, {}},
+    {Key::Q, {}},
+    {GLFW_KEY_1, {}},
+    {GLFW_KEY_E, {}},
+    {GLFW_KEY_KP_3, {}},
+    {GLFW_KEY_KP_DECIMAL, {}},
+    {Key::NumEnter, {}},
+    {GLFW_KEY_F3, {}},
+    {Key::Backspace, {}},
 };
 
+// The held slots, leaving out the focus slot, which is never 0.
 std::set<int> HeldSlots() {
     std::set<int> held;
-    for (int s = 0; s < 128; s++)
-        if (s != 63 && ASys.Keyv[s] != 0) held.insert(s);
+    for (int s = 0; s < InputSlot::Count; s++)
+        if (s != InputSlot::Focus && ASys.Keyv[s] != 0) held.insert(s);
     return held;
 }
 
@@ -58,11 +99,11 @@ TEST_F(InputTest, KeysSharingASlotSetItOnceAndReturnAlsoConfirms) {
         std::vector<int> keys;
         std::set<int> slots;
     } cases[] = {
-        {{32, 257}, {10, 98}},  // Space + Return
-        {{32}, {10}},
-        {{257}, {10, 98}},
-        {{90, 74, 32, 327}, {10}},
-        {{265, 264}, {0, 8}},
+        {{Key::Space, Key::Return}, {InputSlot::Button1, InputSlot::Confirm}},
+        {{Key::Space}, {InputSlot::Button1}},
+        {{Key::Return}, {InputSlot::Button1, InputSlot::Confirm}},
+        {{Key::Z, Key::J, Key::Space, Key::Num7}, {InputSlot::Button1}},
+        {{Key::Up, Key::Down}, {InputSlot::Up, InputSlot::Down}},
     };
     for (const Case& c : cases) {
         for (auto& k : Feed.key) k = 0;
@@ -76,14 +117,14 @@ TEST_F(InputTest, KeysSharingASlotSetItOnceAndReturnAlsoConfirms) {
 TEST_F(InputTest, CloseRequestWireframeAndFullScreenKeys) {
     Feed.closeRequested = 1;
     Poll();
-    EXPECT_EQ(ASys.Keyv[100], 1);
+    EXPECT_EQ(ASys.Keyv[InputSlot::Quit], 1);
     EXPECT_EQ(Wireframe, 0);
     EXPECT_EQ(ASys.FlipFullWanted, 0);
 
     Feed.closeRequested = 0;
-    Hold({298, 300});  // F9, F11
+    Hold({Key::F9, Key::F11});
     Poll();
-    EXPECT_EQ(ASys.Keyv[100], 0);
+    EXPECT_EQ(ASys.Keyv[InputSlot::Quit], 0);
     EXPECT_EQ(Wireframe, 1);
     EXPECT_EQ(ASys.FlipFullWanted, 1);
 
@@ -96,11 +137,11 @@ TEST_F(InputTest, CloseRequestWireframeAndFullScreenKeys) {
 TEST_F(InputTest, FocusGoesToSlot63AsPlusOrMinusOne) {
     Feed.focused = 1;
     Poll();
-    EXPECT_EQ(ASys.Keyv[63], 1);
+    EXPECT_EQ(ASys.Keyv[InputSlot::Focus], 1);
     Feed.focused = 0;
     Poll();
-    EXPECT_EQ(ASys.Keyv[63], -1);
-    EXPECT_EQ(ASys.IsBut(63), -1);
+    EXPECT_EQ(ASys.Keyv[InputSlot::Focus], -1);
+    EXPECT_EQ(ASys.IsBut(InputSlot::Focus), -1);
 }
 
 TEST_F(InputTest, EveryPollCountsAFrame) {
@@ -146,8 +187,8 @@ TEST_F(InputTest, CursorMapsToVirtualScreen) {
         Feed.cursorX = c.cx;
         Feed.cursorY = c.cy;
         Poll();
-        EXPECT_NEAR(ASys.Touch[0][1], c.x, 1e-3) << c.what;
-        EXPECT_NEAR(ASys.Touch[0][2], c.y, 1e-3) << c.what;
+        EXPECT_NEAR(ASys.Touch[0][PointerSlot::X], c.x, 1e-3) << c.what;
+        EXPECT_NEAR(ASys.Touch[0][PointerSlot::Y], c.y, 1e-3) << c.what;
     }
 }
 
@@ -159,9 +200,9 @@ TEST_F(InputTest, WindowWithoutSizeLeavesThePointerWhereItWas) {
     ASys.CanvasHeight = 0;
     Feed.cursorX = 300;
     Poll();
-    EXPECT_FLOAT_EQ(ASys.Touch[0][1], 200);
-    EXPECT_FLOAT_EQ(ASys.Touch[0][2], 100);
-    EXPECT_TRUE(std::isfinite(ASys.Touch[0][8]));
+    EXPECT_FLOAT_EQ(ASys.Touch[0][PointerSlot::X], 200);
+    EXPECT_FLOAT_EQ(ASys.Touch[0][PointerSlot::Y], 100);
+    EXPECT_TRUE(std::isfinite(ASys.Touch[0][PointerSlot::MoveX]));
 }
 
 TEST_F(InputTest, MouseButtonHeldCountAndMovement) {
@@ -183,15 +224,15 @@ TEST_F(InputTest, MouseButtonHeldCountAndMovement) {
         Feed.mouse[0] = s.left;
         Feed.mouse[1] = s.right;
         Poll();
-        EXPECT_FLOAT_EQ(t[1], s.cx);
-        EXPECT_FLOAT_EQ(t[2], s.cy);
-        EXPECT_FLOAT_EQ(t[5], s.left);
-        EXPECT_FLOAT_EQ(t[6], s.right);
-        EXPECT_FLOAT_EQ(t[7], s.held) << "at " << s.cx;
-        EXPECT_FLOAT_EQ(t[3], s.prevX) << "at " << s.cx;
-        EXPECT_FLOAT_EQ(t[4], s.prevY) << "at " << s.cx;
-        EXPECT_FLOAT_EQ(t[8], s.moveX) << "at " << s.cx;
-        EXPECT_FLOAT_EQ(t[9], s.moveY) << "at " << s.cx;
+        EXPECT_FLOAT_EQ(t[PointerSlot::X], s.cx);
+        EXPECT_FLOAT_EQ(t[PointerSlot::Y], s.cy);
+        EXPECT_FLOAT_EQ(t[PointerSlot::Primary], s.left);
+        EXPECT_FLOAT_EQ(t[PointerSlot::Secondary], s.right);
+        EXPECT_FLOAT_EQ(t[PointerSlot::Held], s.held) << "at " << s.cx;
+        EXPECT_FLOAT_EQ(t[PointerSlot::PrevX], s.prevX) << "at " << s.cx;
+        EXPECT_FLOAT_EQ(t[PointerSlot::PrevY], s.prevY) << "at " << s.cx;
+        EXPECT_FLOAT_EQ(t[PointerSlot::MoveX], s.moveX) << "at " << s.cx;
+        EXPECT_FLOAT_EQ(t[PointerSlot::MoveY], s.moveY) << "at " << s.cx;
     }
     // Only pointer 0 is fed.
     for (int i = 1; i < 10; i++)
@@ -206,7 +247,7 @@ TEST_F(InputTest, BumpCursorMovesJustPastTheRightEdge) {
     ASys.BumpCursorSys();
     EXPECT_EQ(Feed.cursorY, 300);  // whole-number halving
     Poll();
-    EXPECT_GT(ASys.Touch[0][1], 800);
+    EXPECT_GT(ASys.Touch[0][PointerSlot::X], 800);
 }
 
 TEST_F(InputTest, WindowPresetsFromQAndADigit) {
@@ -215,21 +256,21 @@ TEST_F(InputTest, WindowPresetsFromQAndADigit) {
         int monitorW, monitorH;
         int wide, high;
     } cases[] = {
-        {{81, 49}, 1280, 1024, 1194, 896},  // 4:3
-        {{81, 50}, 1280, 1024, 1592, 896},  // 16:9
-        {{81, 51}, 1280, 1024, 672, 896},   // 3:4
-        {{81, 52}, 1280, 1024, 1590, 896},
-        {{81, 53}, 1280, 1024, 504, 896},
-        {{81, 54}, 1280, 1024, 1797, 832},  // too wide for the monitor: 64 lower first
-        {{81, 54}, 2560, 1080, 2056, 952},  // fits: full height
-        {{81, 55}, 1280, 1024, 413, 896},
-        {{81, 49, 51}, 1280, 1024, 1194, 896},  // two digits: the lower one
-        {{81}, 1280, 1024, 0, 0},               // Q alone
-        {{49}, 1280, 1024, 0, 0},               // digit alone
-        {{81, 48}, 1280, 1024, 0, 0},           // no shape for 0, 8, 9
-        {{81, 56}, 1280, 1024, 0, 0},
-        {{81, 321}, 1280, 1024, 0, 0},          // the keypad digits are not used
-        {{81, 49}, 0, 0, 0, 0},                 // no monitor mode: nothing to size against
+        {{Key::Q, GLFW_KEY_1}, 1280, 1024, 1194, 896},              // 4:3
+        {{Key::Q, GLFW_KEY_2}, 1280, 1024, 1592, 896},              // 16:9
+        {{Key::Q, GLFW_KEY_3}, 1280, 1024, 672, 896},               // 3:4
+        {{Key::Q, GLFW_KEY_4}, 1280, 1024, 1590, 896},
+        {{Key::Q, GLFW_KEY_5}, 1280, 1024, 504, 896},
+        {{Key::Q, GLFW_KEY_6}, 1280, 1024, 1797, 832},              // too wide for the monitor: 64 lower first
+        {{Key::Q, GLFW_KEY_6}, 2560, 1080, 2056, 952},              // fits: full height
+        {{Key::Q, GLFW_KEY_7}, 1280, 1024, 413, 896},
+        {{Key::Q, GLFW_KEY_1, GLFW_KEY_3}, 1280, 1024, 1194, 896},  // two digits: the lower one
+        {{Key::Q}, 1280, 1024, 0, 0},                               // Q alone
+        {{GLFW_KEY_1}, 1280, 1024, 0, 0},                           // digit alone
+        {{Key::Q, GLFW_KEY_0}, 1280, 1024, 0, 0},                   // no shape for 0, 8, 9
+        {{Key::Q, GLFW_KEY_8}, 1280, 1024, 0, 0},
+        {{Key::Q, GLFW_KEY_KP_1}, 1280, 1024, 0, 0},                // the keypad digits are not used
+        {{Key::Q, GLFW_KEY_1}, 0, 0, 0, 0},                         // no monitor mode: nothing to size against
     };
     for (const Case& c : cases) {
         for (auto& k : Feed.key) k = 0;
@@ -246,32 +287,32 @@ TEST_F(InputTest, ControllerFoundPushedStaysSilentUntilSeenAtRest) {
     StartLog();
     Plug(0, {-1.0f, 0, 0, 0});  // stick held left when found
     Poll();
-    EXPECT_EQ(ASys.Joy[0][99], 1.0f);
-    EXPECT_EQ(ASys.Joy[0][98], 0.0f);
-    EXPECT_EQ(ASys.Joy[0][50], 0.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadPresent], 1.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadEngaged], 0.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadAxis], 0.0f);
     EXPECT_EQ(ASys.JoyUsable(0), 0);
     Poll();
-    EXPECT_EQ(ASys.Joy[0][50], 0.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadAxis], 0.0f);
 
     Feed.pad[0].axes[0] = 0.1f;  // released (inside the rest zone)
     Poll();
-    EXPECT_EQ(ASys.Joy[0][98], 1.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadEngaged], 1.0f);
     EXPECT_EQ(ASys.JoyUsable(0), 1);
-    EXPECT_FLOAT_EQ(ASys.Joy[0][50], 0.1f);
+    EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis], 0.1f);
 
     Feed.pad[0].axes[0] = -1.0f;  // now the push counts
     Poll();
-    EXPECT_FLOAT_EQ(ASys.Joy[0][50], -1.0f);
+    EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis], -1.0f);
 
     Feed.pad[0].present = 0;  // unplugged: only the present flag clears
     Poll();
-    EXPECT_EQ(ASys.Joy[0][99], 0.0f);
-    EXPECT_EQ(ASys.Joy[0][98], 1.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadPresent], 0.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadEngaged], 1.0f);
     EXPECT_EQ(ASys.JoyUsable(0), 0);
 
     Plug(0, {-1.0f});  // plugged back pushed: already engaged, acts at once
     Poll();
-    EXPECT_FLOAT_EQ(ASys.Joy[0][50], -1.0f);
+    EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis], -1.0f);
     Feed.pad[0].axes[0] = 0;
     Poll();
     std::string out = TakeLog();
@@ -305,10 +346,10 @@ TEST_F(InputTest, WhatKeepsAControllerFromRest) {
         StartLog();
         Poll();
         std::string out = TakeLog();
-        EXPECT_EQ(ASys.Joy[1][98] == 1.0f, c.engaged) << c.what;
+        EXPECT_EQ(ASys.Joy[1][kPadEngaged] == 1.0f, c.engaged) << c.what;
         EXPECT_EQ(out.find("Controller ID") != std::string::npos, c.engaged) << c.what;
         if (!c.engaged) {
-            for (int k = 0; k < 98; k++) EXPECT_EQ(ASys.Joy[1][k], 0.0f) << c.what << " element " << k;
+            for (int k = 0; k < kPadEngaged; k++) EXPECT_EQ(ASys.Joy[1][k], 0.0f) << c.what << " element " << k;
         }
     }
 }
@@ -319,19 +360,19 @@ TEST_F(InputTest, ControllerValuesLandInTheirElements) {
     Feed.pad[2].buttons[0] = Feed.pad[2].buttons[7] = 1;  // pressed once engaged
     Poll();
     const float* j = ASys.Joy[2];
-    EXPECT_EQ(j[99], 1.0f);
-    EXPECT_EQ(j[98], 1.0f);
-    EXPECT_FLOAT_EQ(j[50], 0.1f);
-    EXPECT_FLOAT_EQ(j[51], 0.2f);
-    EXPECT_FLOAT_EQ(j[52], -0.2f);
-    EXPECT_FLOAT_EQ(j[53], 0.25f);
-    EXPECT_FLOAT_EQ(j[54], 0.9f);
+    EXPECT_EQ(j[kPadPresent], 1.0f);
+    EXPECT_EQ(j[kPadEngaged], 1.0f);
+    EXPECT_FLOAT_EQ(j[kPadAxis], 0.1f);
+    EXPECT_FLOAT_EQ(j[kPadAxis + 1], 0.2f);
+    EXPECT_FLOAT_EQ(j[kPadAxis + 2], -0.2f);
+    EXPECT_FLOAT_EQ(j[kPadAxis + 3], 0.25f);
+    EXPECT_FLOAT_EQ(j[kPadAxis + 4], 0.9f);
     EXPECT_EQ(j[0], 1.0f);
     EXPECT_EQ(j[7], 1.0f);
     EXPECT_EQ(j[1], 0.0f);
-    for (int k = 45; k < 50; k++) EXPECT_EQ(j[k], 0.0f);
+    for (int k = PadMaxButtons; k < kPadAxis; k++) EXPECT_EQ(j[k], 0.0f);
     // The other ports are empty.
-    for (int c : {0, 1, 3}) EXPECT_EQ(ASys.Joy[c][99], 0.0f);
+    for (int c : {0, 1, 3}) EXPECT_EQ(ASys.Joy[c][kPadPresent], 0.0f);
 }
 
 TEST_F(InputTest, InvertYNegatesOnlyTheVerticalAxesOfBothSticks) {
@@ -347,15 +388,15 @@ TEST_F(InputTest, InvertYNegatesOnlyTheVerticalAxesOfBothSticks) {
         Feed.pad[0].axes[4] = -0.4f;
         Poll(invert);
         const float sign = invert ? -1.0f : 1.0f;
-        EXPECT_FLOAT_EQ(ASys.Joy[0][50], 0.5f);
-        EXPECT_FLOAT_EQ(ASys.Joy[0][51], -1.0f * sign);
-        EXPECT_FLOAT_EQ(ASys.Joy[0][52], -0.5f);
-        EXPECT_FLOAT_EQ(ASys.Joy[0][53], -0.7f * sign);
-        EXPECT_FLOAT_EQ(ASys.Joy[0][54], -0.4f);
+        EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis], 0.5f);
+        EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis + 1], -1.0f * sign);
+        EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis + 2], -0.5f);
+        EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis + 3], -0.7f * sign);
+        EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis + 4], -0.4f);
     }
     // Only exactly 1 inverts.
     Poll(2);
-    EXPECT_FLOAT_EQ(ASys.Joy[0][51], -1.0f);
+    EXPECT_FLOAT_EQ(ASys.Joy[0][kPadAxis + 1], -1.0f);
 }
 
 TEST_F(InputTest, ElementCountsAreCappedAndBadCountsAreHarmless) {
@@ -365,15 +406,15 @@ TEST_F(InputTest, ElementCountsAreCappedAndBadCountsAreHarmless) {
     Feed.pad[0].axisCount = 1000;
     Feed.pad[0].buttonCount = 1000;
     Poll();
-    for (int k = 50; k < 95; k++) EXPECT_FLOAT_EQ(ASys.Joy[0][k], 0.2f) << k;
-    for (int k = 95; k < 98; k++) EXPECT_EQ(ASys.Joy[0][k], 0.0f) << k;
-    EXPECT_EQ(ASys.Joy[0][98], 1.0f);
-    EXPECT_EQ(ASys.Joy[0][99], 1.0f);
+    for (int k = kPadAxis; k < kPadAxis + PadMaxAxes; k++) EXPECT_FLOAT_EQ(ASys.Joy[0][k], 0.2f) << k;
+    for (int k = kPadAxis + PadMaxAxes; k < kPadEngaged; k++) EXPECT_EQ(ASys.Joy[0][k], 0.0f) << k;
+    EXPECT_EQ(ASys.Joy[0][kPadEngaged], 1.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadPresent], 1.0f);
 
     Feed.pad[0].axisCount = -5;
     Feed.pad[0].buttonCount = -5;
     Poll();
-    for (int k = 0; k < 98; k++) EXPECT_EQ(ASys.Joy[0][k], 0.0f) << k;
+    for (int k = 0; k < kPadEngaged; k++) EXPECT_EQ(ASys.Joy[0][k], 0.0f) << k;
 }
 
 TEST_F(InputTest, ASmallerControllerInTheSamePortInheritsNothing) {
@@ -385,15 +426,15 @@ TEST_F(InputTest, ASmallerControllerInTheSamePortInheritsNothing) {
     Plug(0, {0, 0}, {}, 2, 4);  // a different, smaller pad
     Poll();
     EXPECT_EQ(ASys.Joy[0][12], 0.0f);
-    EXPECT_EQ(ASys.Joy[0][54], 0.0f);
+    EXPECT_EQ(ASys.Joy[0][kPadAxis + 4], 0.0f);
 }
 
 TEST_F(InputTest, FlushKeysClearsTheSlotsOnly) {
-    Hold({257, 256});
+    Hold({Key::Return, Key::Escape});
     Feed.focused = 1;
     Poll();
-    ASys.Keyv[127] = 5;
+    ASys.Keyv[InputSlot::Polled] = 5;
     ASys.FlushKeys();
-    for (int s = 0; s < 127; s++) EXPECT_EQ(ASys.Keyv[s], 0);
-    EXPECT_EQ(ASys.Keyv[127], 5);
+    for (int s = 0; s < InputSlot::Polled; s++) EXPECT_EQ(ASys.Keyv[s], 0);
+    EXPECT_EQ(ASys.Keyv[InputSlot::Polled], 5);
 }

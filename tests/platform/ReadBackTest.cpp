@@ -98,18 +98,18 @@ TEST_F(ReadBack, AScreenshotNameLongerThanAPathFailsWithALogLine) {
 
 TEST_F(ReadBack, GrabPlacesThePictureCentredInA1024Texture) {
     EXPECT_EQ(ASys.GrabBuffer(), 1);
-    EXPECT_EQ(ASys.iFrames[102], 1);
-    EXPECT_EQ(iSize[102], 1024);
-    EXPECT_EQ(iFramesW[102], 1024);
-    EXPECT_FLOAT_EQ(iFramesWz[102], 1.0f);
-    EXPECT_FLOAT_EQ(ASys.iSizeScaled[102], 1.28f);
-    ASSERT_EQ(Image[102].size(), size_t(1024 * 1024 * 4));
-    ASSERT_EQ(ImageBlur[102].size(), Image[102].size());
-    EXPECT_EQ(SlotPixel(102, 112, 212), kYellow);
-    EXPECT_EQ(SlotPixel(102, 112 + 99, 212 + 49), kYellow);
-    EXPECT_EQ(SlotPixel(102, 112 + 100, 212), kBlue);
-    EXPECT_EQ(SlotPixel(102, 112 + 799, 212 + 599), kBlue);
-    EXPECT_EQ(SlotPixel(102, 111, 212), (Rgba{0, 0, 0, 0}));
-    EXPECT_EQ(SlotPixel(102, 112, 211), (Rgba{0, 0, 0, 0}));
-    EXPECT_EQ(SlotPixel(102, 112 + 800, 212 + 599), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(ASys.iFrames[kGrabSlot], 1);
+    EXPECT_EQ(iSize[kGrabSlot], 1024);
+    EXPECT_EQ(iFramesW[kGrabSlot], 1024);
+    EXPECT_FLOAT_EQ(iFramesWz[kGrabSlot], 1.0f);
+    EXPECT_FLOAT_EQ(ASys.iSizeScaled[kGrabSlot], 1.28f);
+    ASSERT_EQ(Image[kGrabSlot].size(), size_t(1024 * 1024 * 4));
+    ASSERT_EQ(ImageBlur[kGrabSlot].size(), Image[kGrabSlot].size());
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112, 212), kYellow);
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112 + 99, 212 + 49), kYellow);
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112 + 100, 212), kBlue);
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112 + 799, 212 + 599), kBlue);
+    EXPECT_EQ(SlotPixel(kGrabSlot, 111, 212), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112, 211), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(SlotPixel(kGrabSlot, 112 + 800, 212 + 599), (Rgba{0, 0, 0, 0}));
 }

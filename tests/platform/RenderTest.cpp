@@ -121,10 +121,10 @@ TEST_F(RenderPass, BlendModes) {
         float alpha;
         Pixel want;
     } cases[] = {
-        {"normal, half alpha", 1, {0, 0, 200}, {200, 0, 0}, 0.5f, {100, 0, 100}},
-        {"additive", 2, {100, 0, 0}, {0, 100, 0}, 1, {100, 100, 0}},
-        {"additive scaled by alpha", 2, {100, 0, 0}, {0, 200, 0}, 0.5f, {100, 100, 0}},
-        {"colour-additive", 3, {100, 0, 0}, {0, 128, 255}, 1, {100, 64, 255}},
+        {"normal, half alpha", Blending::Alpha, {0, 0, 200}, {200, 0, 0}, 0.5f, {100, 0, 100}},
+        {"additive", Blending::Additive, {100, 0, 0}, {0, 100, 0}, 1, {100, 100, 0}},
+        {"additive scaled by alpha", Blending::Additive, {100, 0, 0}, {0, 200, 0}, 0.5f, {100, 100, 0}},
+        {"colour-additive", Blending::ColourAdditive, {100, 0, 0}, {0, 128, 255}, 1, {100, 64, 255}},
         {"unknown mode keeps normal", 7, {0, 0, 200}, {200, 0, 0}, 0.5f, {100, 0, 100}},
     };
     for (const Case& c : cases) {
@@ -207,7 +207,7 @@ TEST_F(RenderPass, ClearColourFadesOncePerPass) {
     Near(At(10, 10), {150, 75, 0}, 1, "second pass");
     for (int i = 0; i < 5; ++i) Frame([] {});
     Near(At(10, 10), {200, 100, 0}, 0, "snapped to the target");
-    EXPECT_EQ(ASys.DrawSet[21], 200);
+    EXPECT_EQ(ASys.DrawSet[DrawState::ClearShownR], 200);
     // A divisor of 0 snaps at once.
     Frame([] { Core.FadeCLS(0, 0, 90, 0); });
     Near(At(10, 10), {0, 0, 90}, 1, "zero divisor");
@@ -245,7 +245,7 @@ TEST_F(RenderPass, ImagesDrawUprightWithTheirFrameCells) {
     Near(At(100, 100), kWhite, 0, "frame 3");
     Near(At(200, 100), kGreen, 0, "frame 1");
     Near(At(300, 100), kRed, 0, "frame 7 of 4 draws frame 0");
-    EXPECT_EQ(DrawR[3 * kRecord + 29], 0) << "the corrected frame is stored";
+    EXPECT_EQ(DrawR[3 * kRecord + DrawSlot::Frame], 0) << "the corrected frame is stored";
     Near(At(516, 405), kGreen, 0, "textured quad: first points show the top row");
     Near(At(516, 428), kBlue, 0, "textured quad: last points show the bottom row");
     EXPECT_EQ(ASys.ObjCount, 5);
@@ -266,7 +266,7 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
 
     Frame([] {
         Core.DrawImg(3, 100, 100);
-        Core.SetBlend(2);
+        Core.SetBlend(Blending::Additive);
         Core.DrawImg(3, 200, 100);
     });
     EXPECT_EQ(BatchesOpened, 2) << "a blend change ends the batch";
@@ -276,7 +276,7 @@ TEST_F(RenderPass, BatchesChangeOnTextureAndBlend) {
     ImageChanged(3);
     Frame([] {
         Core.DrawImg(3, 100, 100);
-        Core.SetBlend(2);
+        Core.SetBlend(Blending::Additive);
         Core.DrawImg(3, 200, 100);
     });
     EXPECT_EQ(TextureUploads, 1);

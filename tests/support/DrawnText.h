@@ -31,16 +31,16 @@ inline std::vector<DrawnText> TextsDrawn() {
     std::vector<DrawnText> out;
     bool open = false;
     for (int i = 0; i < ASys.DrawTo; ++i) {
-        const double* r = &ASys.Draw[i * 30];
-        if (r[0] != 11 || r[28] != kTestFontSlot) {
+        const double* r = &ASys.Draw[i * kRecord];
+        if (r[DrawSlot::Code] != DrawCmd::Image || r[DrawSlot::Image] != kTestFontSlot) {
             open = false;
             continue;
         }
-        const char c = static_cast<char>(r[29] + 32);
-        if (open && out.back().y == r[2] && out.back().size == r[3]) {
+        const char c = static_cast<char>(r[DrawSlot::Frame] + 32);  // frame 0 is the space
+        if (open && out.back().y == r[DrawSlot::Y] && out.back().size == r[DrawSlot::W]) {
             out.back().text += c;
         } else {
-            out.push_back({std::string(1, c), r[1], r[2], r[3], r[10]});
+            out.push_back({std::string(1, c), r[DrawSlot::X], r[DrawSlot::Y], r[DrawSlot::W], r[DrawSlot::BottomA]});
             open = true;
         }
     }
