@@ -47,7 +47,7 @@ void VelkCore::SetKey(int action, int code) {
 }
 
 int VelkCore::KeyValue(int action, int slot) {
-    if (action < 0 || action >= Action::Count || slot < 0 || slot >= VelkSys::kBindingSlots) return 0;
+    if (action < 0 || action >= Action::Count || slot < 0 || slot >= kBindingSlots) return 0;
     return ASys.redef[slot][action];
 }
 

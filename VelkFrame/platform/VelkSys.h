@@ -143,7 +143,6 @@ public:
     // ---- Bindings (Bindings.cpp) ----
     // redef[slot][action]: only slots kFirstBinding to kNewestBinding are
     // used, the newest binding in the last.
-    static constexpr int kBindingSlots = 64;
     static constexpr int kFirstBinding = 48;
     static constexpr int kNewestBinding = kBindingSlots - 1;
     int redef[kBindingSlots][Action::Count] = {};

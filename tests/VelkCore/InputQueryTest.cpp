@@ -338,12 +338,12 @@ TEST_F(CoreInput, ActionsThroughTheCore) {
         Core.SetKey(bad, Key::X);
         EXPECT_EQ(Core.KeyValue(bad, newest), 0) << bad;
     }
-    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+    for (int s = 0; s < kBindingSlots; s++)
         for (int a = 0; a < Action::Count; a++)
             if (!(s == newest && a == Action::Button1)) {
                 EXPECT_EQ(ASys.redef[s][a], 0);
             }
-    for (int badSlot : {-1, int(VelkSys::kBindingSlots), INT_MAX})
+    for (int badSlot : {-1, int(kBindingSlots), INT_MAX})
         EXPECT_EQ(Core.KeyValue(Action::Button1, badSlot), 0);
     Core.FlushKeys();
     EXPECT_EQ(Core.KeyValue(Action::Button1, newest), 0);

@@ -23,7 +23,7 @@ std::vector<int> Column(int action) {
 // Whether any slot of any action holds the code.
 int CountAnywhere(int code) {
     int n = 0;
-    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+    for (int s = 0; s < kBindingSlots; s++)
         for (int a = 0; a < Action::Count; a++) n += ASys.redef[s][a] == code;
     return n;
 }
@@ -93,7 +93,7 @@ TEST_F(InputTest, ClearKeysEmptiesTheWholeTable) {
     ASys.redef[0][0] = 5;
     ASys.DefineKey(Action::RightShoulder, Key::F11);
     ASys.ClearKeys();
-    for (int s = 0; s < VelkSys::kBindingSlots; s++)
+    for (int s = 0; s < kBindingSlots; s++)
         for (int a = 0; a < Action::Count; a++) EXPECT_EQ(ASys.redef[s][a], 0);
 }
 
