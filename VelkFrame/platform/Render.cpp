@@ -35,6 +35,7 @@ struct Vertex {
 
 // Ellipses and fans are drawn as this many 10-degree segments.
 constexpr int kRimSegments = 36;
+constexpr int kRimStep = 360 / kRimSegments;  // degrees a segment spans
 // Room for many whole commands (an ellipse, the largest, takes 3 vertices a
 // segment); a full array is drawn and reused in the middle of a batch, which
 // changes nothing on screen.
@@ -214,8 +215,8 @@ void Rim(const double* d, float turn, bool fan) {
     float rx = static_cast<float>(0.5 * d[DrawSlot::W]), ry = static_cast<float>(0.5 * d[DrawSlot::H]);
     Colour B = Bottom(d), T = Top(d);
     for (int i = 0; i < kRimSegments; ++i) {
-        float r0 = static_cast<float>((10 * i - turn) * 0.017453);  // radians
-        float r1 = static_cast<float>((10 * (i + 1) - turn) * 0.017453);
+        float r0 = static_cast<float>((kRimStep * i - turn) * 0.017453);  // radians
+        float r1 = static_cast<float>((kRimStep * (i + 1) - turn) * 0.017453);
         float x0 = x + rx * static_cast<float>(std::sin(r0)), y0 = y - ry * static_cast<float>(std::cos(r0));
         float x1 = x + rx * static_cast<float>(std::sin(r1)), y1 = y - ry * static_cast<float>(std::cos(r1));
         if (fan) {
