@@ -48,7 +48,7 @@ void Prepare() {
     G.vscrWide = 800;
     G.vscrHigh = 600;
     ViewScale = 2.0f / 800;
-    ASys.iFrames[51] = 96;  // the font counts as loaded: the loading text is recorded
+    ASys.iFrames[Img::Font] = 96;  // the font counts as loaded: the loading text is recorded
 }
 
 // Runs build step `step` (1..8) of the cave; the steps before it must have run.

@@ -20,9 +20,9 @@ void Prepare() {
     G.vscrHigh = 600;
     G.FrameScale = 0.96f;
     ViewScale = 2.0f / 800;
-    ASys.iFrames[0] = 256;   // the sprite sheet and the particles count as
-    ASys.iFrames[55] = 144;  // loaded, so every image command is recorded
-    ASys.iFrames[51] = 96;
+    ASys.iFrames[Img::Gfx] = 256;        // the sprite sheet and the particles count as
+    ASys.iFrames[Img::Particles] = 144;  // loaded, so every image command is recorded
+    ASys.iFrames[Img::Font] = 96;
 }
 
 // Builds path/level up to (not including) build step `stage`.
@@ -87,9 +87,9 @@ void BM_PlayUpdate(benchmark::State& state) {
     G.Lives = 3;
     for (int y = 1; y < 250; y++)
         for (int x = 1; x < 250; x++) {
-            G.Map[y][x][0] = (y == 101) ? 1 : 0;
-            G.Map[y][x][1] = 0;
-            G.Map[y][x][2] = 0;
+            G.Map[y][x][Cell::Tile] = (y == 101) ? 1 : 0;
+            G.Map[y][x][Cell::Item] = 0;
+            G.Map[y][x][Cell::Pickup] = 0;
         }
     G.PlayerX = G.PlayerY = 100;
     G.CamX = G.ScrollX = 100 * 32 - 400;
@@ -107,7 +107,7 @@ void BM_PlayUpdate(benchmark::State& state) {
             ASys.ActionValue[Action::Left] = 1 - ASys.ActionValue[Action::Left];
         }
         for (int y = 85; y < 116; y++)
-            for (int x = 85; x < 116; x++) G.Map[y][x][2] = pickups[y][x];
+            for (int x = 85; x < 116; x++) G.Map[y][x][Cell::Pickup] = pickups[y][x];
         int live = 0;
         for (int i = 0; i < 256; i++) live += G.Particles[i][0] > 0;
         for (; live < 100; live++) G.ThrowParticle(3200, 3200, 60, 1, 1, live * 3.6f, 2);

@@ -43,7 +43,7 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
     G.ScoreboardCount = 3;
     G.SetKeyword(kQuellorKeyword);
     std::memset(G.Settings, 0, sizeof G.Settings);
-    G.Settings[101] = 1;
+    G.Settings[Setting::Path] = 1;
     NameThePlayer();
     ViewScale = 0.0025f;
     FeedFromGLFW = 0;
@@ -51,7 +51,7 @@ void BM_WorstUpdateGapWhileExchangeStalls(benchmark::State& state) {
     Feed.focused = 1;
     G.Active = 1;
     G.LoadTo = 0;
-    G.GameMode = 0;
+    G.GameMode = Mode::Menu;
     G.DebugMode = 0;
     G.HasOnlineScores = 0;
     int worst = 0;

@@ -60,8 +60,8 @@ void Setup() {
         return;
     }
     G.DebugMode = 0;
-    G.Settings[0] = 0;
-    G.Settings[1] = 0;
+    G.Settings[Setting::SfxVolume] = 0;
+    G.Settings[Setting::MusicVolume] = 0;
     // The loader exactly as the game runs it: every image, font and buffer.
     G.LoadTo = 1;
     for (int i = 0; i < 200 && G.LoadTo > 0; i++) {
@@ -70,7 +70,8 @@ void Setup() {
         G.BufferGame();
         G.Render();
     }
-    if (ASys.iFrames[0] < 1 || ASys.iFrames[51] < 1 || ASys.iFrames[53] < 1 || ASys.iFrames[54] < 1) {
+    if (ASys.iFrames[Img::Gfx] < 1 || ASys.iFrames[Img::Font] < 1 || ASys.iFrames[Img::Menu] < 1 ||
+        ASys.iFrames[Img::Logo] < 1) {
         SetupError = "the game's images did not load from " + data;
         return;
     }
@@ -115,8 +116,8 @@ void RecordPlay() {
 }
 
 void RecordTitle() {
-    G.GameMode = 0;
-    G.Overlay = 0;
+    G.GameMode = Mode::Menu;
+    G.Overlay = Screen::None;
     G.MenuState = 0;
     G.Paused = 0;
     // A few updates let the menu's zoom and fades settle as a player sees

@@ -48,10 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ThisGame.GameVersion = 1;
     ThisGame.ScoreboardCount = 3;
     ThisGame.SetKeyword(kQuellorKeyword);
-    ThisGame.Settings[24] = 20261212;
-    ThisGame.Settings[25] = 123456;
-    ThisGame.Settings[26] = 4242;
-    ThisGame.Settings[101] = 2;
+    ThisGame.Settings[Setting::UserIdDate] = 20261212;
+    ThisGame.Settings[Setting::UserIdTime] = 123456;
+    ThisGame.Settings[Setting::UserIdRandom] = 4242;
+    ThisGame.Settings[Setting::Path] = 2;
     // A named player ("Ann"): only they send scores.
     const int name[12] = {12, 38 + 13, 38 + 13};
     for (int i = 0; i < 12; ++i) ThisGame.SetNameCode(i, name[i]);

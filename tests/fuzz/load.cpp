@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "FuzzFile.h"
@@ -42,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Launch's defaults before every load.
     std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
     for (int64_t& v : ThisGame.ScoreTable) v = 0;
-    ThisGame.Settings[0] = 7;
-    ThisGame.Settings[1] = 7;
-    ThisGame.Settings[101] = 2;
+    ThisGame.Settings[Setting::SfxVolume] = 7;
+    ThisGame.Settings[Setting::MusicVolume] = 7;
+    ThisGame.Settings[Setting::Path] = 2;
     ThisGame.KeyDefaults();
 
     const size_t settings = size < kSettingsSize ? size : kSettingsSize;
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What the rest of the game relies on, whatever the files held.
     const int* s = ThisGame.Settings;
-    if (s[0] < 0 || s[0] > 10 || s[1] < 0 || s[1] > 10 || s[20] < 0 || s[20] > 10) __builtin_trap();
-    if (s[101] < 1 || s[101] > 3 || s[100] < 0) __builtin_trap();
-    if (s[24] == 0 && s[25] == 0 && s[26] == 0) __builtin_trap();
+    for (int entry : {Setting::SfxVolume, Setting::MusicVolume, Setting::Overscan})
+        if (s[entry] < 0 || s[entry] > 10) __builtin_trap();
+    if (s[Setting::Path] < 1 || s[Setting::Path] > 3 || s[Setting::GamesStarted] < 0) __builtin_trap();
+    if (s[Setting::UserIdDate] == 0 && s[Setting::UserIdTime] == 0 && s[Setting::UserIdRandom] == 0) __builtin_trap();
     return 0;
 }

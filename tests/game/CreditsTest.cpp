@@ -14,7 +14,10 @@ namespace {
 class Credits : public ScreenTest {
 protected:
     void SetUp() override {
-        OpenScreen(2, false);
+        OpenScreen(Screen::Credits, false);
+        update = &MyGame::Credits;
+        restX = 400;  // the pointer rests at the centre
+        restY = 300;
         ThisGame.AddDefaultCredits();
         LoadTestFont();
     }
@@ -23,17 +26,6 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // One update of the credits screen alone.
-    static void Tick(std::initializer_list<int> keys = {}, bool mouse = false) {
-        Hold(keys);
-        Feed.mouse[0] = mouse ? 1 : 0;
-        Feed.cursorX = 400;
-        Feed.cursorY = 300;
-        ThisGame.PollInput(0);
-        ThisGame.LastMouseDown = ThisGame.mdall();
-        ASys.DrawTo = 0;
-        ThisGame.Credits();
-    }
     // The credit lines drawn in the last update (the information lines
     // are drawn at size 0.75, the credit lines at 1.4).
     static std::vector<DrawnText> LinesDrawn() {
@@ -87,7 +79,7 @@ TEST_F(Credits, RollRestartsAfter3792UpdatesOrAThirdWithADirectionHeld) {
     }
     for (int i = 0; i < 200; ++i) Tick();
     EXPECT_FALSE(LinesDrawn().empty());
-    EXPECT_EQ(ThisGame.Overlay, 2);  // a direction only rolls, it never closes
+    EXPECT_EQ(ThisGame.Overlay, Screen::Credits);  // a direction only rolls, it never closes
 }
 
 TEST_F(Credits, LinesStretchAndFadeAroundTheCentre) {
@@ -131,14 +123,14 @@ TEST_F(Credits, TheOpeningInputDoesNotCloseItAPressAfterwardsDoes) {
         {"Button 1", {Key::Z}, false},    {"Button 2", {Key::X}, false},    {"touch", {}, true},
     };
     for (const Case& c : cases) {
-        ThisGame.Overlay = 2;
+        ThisGame.Overlay = Screen::Credits;
         ThisGame.LockKeys();  // as the title menu opens it
         for (int i = 0; i < 3; ++i) Tick(c.keys, c.mouse);
-        EXPECT_EQ(ThisGame.Overlay, 2) << c.how;
+        EXPECT_EQ(ThisGame.Overlay, Screen::Credits) << c.how;
         Tick();
         const float roll = ThisGame.CreditScroll;
         Tick(c.keys, c.mouse);
-        EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
+        EXPECT_EQ(ThisGame.Overlay, Screen::None) << c.how;
         EXPECT_EQ(ThisGame.CreditScroll, roll - 0.75f) << c.how;  // the roll stays
         Tick();
     }
@@ -150,18 +142,18 @@ TEST_F(Credits, AControllerButtonClosesThemOnceLetGo) {
     Plug(0, {}, {7});  // start, held from the title menu
     Tick();
     Tick();
-    EXPECT_EQ(ThisGame.Overlay, 2);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Credits);
     Plug(0);
     Tick();
     Plug(0, {}, {7});
     Tick();
-    EXPECT_EQ(ThisGame.Overlay, 0);
+    EXPECT_EQ(ThisGame.Overlay, Screen::None);
     Feed.pad[0] = InputPad{};
 }
 
 TEST_F(Credits, EmptyTableDrawsOnlyThePatternAndTheInformation) {
     ThisGame.CreditCount = -1;
-    ThisGame.Settings[100] = 12;
+    ThisGame.Settings[Setting::GamesStarted] = 12;
     ThisGame.RealW = 1024;
     ThisGame.RealH = 768;
     Tick();
@@ -170,7 +162,7 @@ TEST_F(Credits, EmptyTableDrawsOnlyThePatternAndTheInformation) {
     EXPECT_EQ(texts, (std::vector<std::string>{"Plays 12", "Real 1024x768", "Virtual 800x600"}));
     int lines = 0;
     for (int i = 0; i < ASys.DrawTo; ++i)
-        if (ASys.Draw[i * 30] == 2) lines++;
+        if (ASys.Draw[i * kRecord + DrawSlot::Code] == DrawCmd::Quad) lines++;
     EXPECT_EQ(lines, 40);
     // With no lines the roll restarts after 7 x 36 pixels.
     ThisGame.CreditScroll = -252;

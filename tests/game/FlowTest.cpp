@@ -16,16 +16,16 @@ TEST(GameFlow, PathALevel1ToLevel2) {
     G.vscrHigh = 600;
     G.FrameScale = 1;
     ViewScale = 2.0f / 800;
-    G.GameMode = 11;
+    G.GameMode = Mode::NewGame;
     G.Path = 1;
     G.LoopTarget();  // LoadGame: play mode, the build begins
-    EXPECT_EQ(G.GameMode, 10);
+    EXPECT_EQ(G.GameMode, Mode::Play);
     EXPECT_EQ(G.Lives, 3);
     EXPECT_EQ(G.Level, 1);
     EXPECT_EQ(G.BuildStage, 1);
     for (int i = 0; i < 7; i++) G.LoopTarget();
     ASSERT_EQ(G.BuildStage, 0);
-    ASSERT_EQ(G.Map[146][82][1], 6);
+    ASSERT_EQ(G.Map[146][82][Cell::Item], ItemKind::Exit);
 
     // Play a while at the start, then stand right of the exit and walk in.
     for (int i = 0; i < 30; i++) G.LoopTarget();
@@ -34,12 +34,12 @@ TEST(GameFlow, PathALevel1ToLevel2) {
     G.PlayerY = 146;
     G.PlayerOffX = G.PlayerOffY = 0;
     for (int i = 0; i < 60; i++) G.LoopTarget();  // the camera follows
-    ASys.ActionValue[3] = 1;
+    ASys.ActionValue[Action::Left] = 1;
     int guard = 0;
     while (G.LevelDone == 0 && guard++ < 200) G.LoopTarget();
     ASSERT_GT(G.LevelDone, 0);
     EXPECT_EQ(G.Score, 250);
-    ASys.ActionValue[3] = 0;
+    ASys.ActionValue[Action::Left] = 0;
     for (int i = 0; i < 60; i++) G.LoopTarget();
     EXPECT_EQ(G.Level, 2);
     EXPECT_EQ(G.BuildStage, 1);
@@ -51,11 +51,11 @@ TEST(GameFlow, PathALevel1ToLevel2) {
     // Level 2 plays: the player falls onto its floor and walks.
     for (int i = 0; i < 60; i++) G.LoopTarget();
     EXPECT_EQ(G.GroundTime, 4);
-    ASys.ActionValue[1] = 1;
+    ASys.ActionValue[Action::Right] = 1;
     for (int i = 0; i < 20; i++) G.LoopTarget();
     EXPECT_NE(G.PlayerX + G.PlayerOffX, 100);
     EXPECT_EQ(G.Score, 250);
-    EXPECT_EQ(G.GameMode, 10);
+    EXPECT_EQ(G.GameMode, Mode::Play);
 }
 
 }  // namespace
@@ -72,26 +72,26 @@ Banner DrawBannerAt(float endTime, int state, bool still) {
     G.vscrWide = 800;
     G.vscrHigh = 600;
     ViewScale = 2.0f / 800;
-    ASys.iFrames[51] = 96;  // a font is loaded: text records its glyphs
-    ASys.FontImage = 51;
+    ASys.iFrames[Img::Font] = 96;  // a font is loaded: text records its glyphs
+    ASys.FontImage = Img::Font;
     for (int i = 0; i < 100; i++) G.KeyLock[i] = 0;
     G.EndState = state;
-    G.EndKind = 1;
+    G.EndKind = Ending::GameOver;
     G.EndTime = endTime;
     ASys.DrawTo = 0;
     G.DrawEndBanner(still);
     Banner b{};
     int rects = 0, glyphs = 0;
     for (int i = 0; i < ASys.DrawTo; i++) {
-        const double* r = &ASys.Draw[i * 30];
-        if (r[0] == 1 && rects < 3) {
-            b.square[rects][0] = r[3];
-            b.square[rects][1] = r[18];
+        const double* r = &ASys.Draw[i * kRecord];
+        if (r[DrawSlot::Code] == DrawCmd::Rect && rects < 3) {
+            b.square[rects][0] = r[DrawSlot::W];
+            b.square[rects][1] = r[DrawSlot::Rotation];
             rects++;
         }
-        if (r[0] == 11 && r[28] == 51) {
-            if (glyphs == 0) b.firstX = r[1];
-            if (glyphs == 4) b.secondX = r[1];
+        if (r[DrawSlot::Code] == DrawCmd::Image && r[DrawSlot::Image] == Img::Font) {
+            if (glyphs == 0) b.firstX = r[DrawSlot::X];
+            if (glyphs == 4) b.secondX = r[DrawSlot::X];
             glyphs++;
         }
     }
@@ -105,10 +105,10 @@ Banner DrawBannerAt(float endTime, int state, bool still) {
 }  // namespace
 
 TEST(EndBanner, SquaresGrowAndTurnWordsSlideInOrStandStill) {
-    Banner early = DrawBannerAt(5, 1, false);
-    Banner late = DrawBannerAt(70, 1, false);
-    Banner still = DrawBannerAt(5, 1, true);
-    Banner out = DrawBannerAt(5, 0, false);  // running out on the menu
+    Banner early = DrawBannerAt(5, Ending::GameOver, false);
+    Banner late = DrawBannerAt(70, Ending::GameOver, false);
+    Banner still = DrawBannerAt(5, Ending::GameOver, true);
+    Banner out = DrawBannerAt(5, Ending::None, false);  // running out on the menu
     // Sides 12a, 10a, 8a with a = 2 x EndTime, at most 120; turned by
     // 3 x EndTime, the second square the other way, the black one not.
     EXPECT_DOUBLE_EQ(early.square[0][0], 120);

@@ -35,9 +35,9 @@ void BuildCave(int path, int level) { BuildCave(path, level, [] {}); }
 
 int Reached() {
     int n = 0;
-    for (int y = 0; y < 250; y++)
-        for (int x = 0; x < 250; x++)
-                if (G.Map[y][x][5] > 0) n++;
+    for (int y = 0; y < kMapSize; y++)
+        for (int x = 0; x < kMapSize; x++)
+                if (G.Map[y][x][Cell::FloodDist] > 0) n++;
     return n;
 }
 
@@ -46,9 +46,9 @@ struct Place { int row, col; };
 // Where item k lies; {-1, -1} when absent, {-2, -2} when placed twice.
 Place FindItem(int k) {
     Place c{-1, -1};
-    for (int y = 0; y < 250; y++)
-        for (int x = 0; x < 250; x++)
-            if (G.Map[y][x][1] == k) c = (c.row == -1) ? Place{y, x} : Place{-2, -2};
+    for (int y = 0; y < kMapSize; y++)
+        for (int x = 0; x < kMapSize; x++)
+            if (G.Map[y][x][Cell::Item] == k) c = (c.row == -1) ? Place{y, x} : Place{-2, -2};
     return c;
 }
 
@@ -71,16 +71,16 @@ TEST(LevelCheckValues, PathALevel1HazardRows) {
     EXPECT_EQ(G.LevelSeed, 123493);
     EXPECT_EQ(G.Level, 1);
     const float offsets[6] = {1361, 1108, 1438, 1426, 74, 551};
-    for (int y = 0; y < 6; y++) EXPECT_EQ(G.Map[y][0][8], offsets[y]) << "row " << y;
+    for (int y = 0; y < 6; y++) EXPECT_EQ(G.Map[y][0][Cell::HazardOffset], offsets[y]) << "row " << y;
     const float speeds[4] = {2.967f, 4.130f, 2.172f, -2.175f};
-    for (int y = 0; y < 4; y++) EXPECT_NEAR(G.Map[y][0][9], speeds[y], 0.001) << "row " << y;
+    for (int y = 0; y < 4; y++) EXPECT_NEAR(G.Map[y][0][Cell::HazardSpeed], speeds[y], 0.001) << "row " << y;
     // Every cell starts as rock, every hazard row within its bounds.
-    for (int y = 0; y < 250; y++) {
-        EXPECT_GE(G.Map[y][0][8], 0);
-        EXPECT_LE(G.Map[y][0][8], 50 * 32);
-        EXPECT_GE(std::fabs(G.Map[y][0][9]), 2);
-        EXPECT_LT(std::fabs(G.Map[y][0][9]), 5);  // limit Path + 3 + Level = 5
-        for (int x = 0; x < 250; x++) ASSERT_EQ(G.Map[y][x][0], 1);
+    for (int y = 0; y < kMapSize; y++) {
+        EXPECT_GE(G.Map[y][0][Cell::HazardOffset], 0);
+        EXPECT_LE(G.Map[y][0][Cell::HazardOffset], 50 * 32);
+        EXPECT_GE(std::fabs(G.Map[y][0][Cell::HazardSpeed]), 2);
+        EXPECT_LT(std::fabs(G.Map[y][0][Cell::HazardSpeed]), 5);  // limit Path + 3 + Level = 5
+        for (int x = 0; x < kMapSize; x++) ASSERT_EQ(G.Map[y][x][Cell::Tile], 1);
     }
     EXPECT_EQ(G.BuildStage, 1);
     EXPECT_EQ(G.PlayerScreenX, -100);
@@ -91,13 +91,13 @@ TEST(LevelCheckValues, PathALevel1Cave) {
     EXPECT_EQ(G.MaxDist, 128);
     EXPECT_EQ(Reached(), 1530);
     EXPECT_NEAR(G.BgHue, 306.224, 0.001);
-    const Place gems[5] = {{101, 79}, {104, 66}, {123, 97}, {130, 88}, {83, 47}};
-    for (int k = 1; k <= 5; k++) {
+    const Place gems[kGems] = {{101, 79}, {104, 66}, {123, 97}, {130, 88}, {83, 47}};
+    for (int k = ItemKind::FirstGem; k <= ItemKind::LastGem; k++) {
         Place c = FindItem(k);
-        EXPECT_EQ(c.row, gems[k - 1].row) << "gem " << k;
-        EXPECT_EQ(c.col, gems[k - 1].col) << "gem " << k;
+        EXPECT_EQ(c.row, gems[k - ItemKind::FirstGem].row) << "gem " << k;
+        EXPECT_EQ(c.col, gems[k - ItemKind::FirstGem].col) << "gem " << k;
     }
-    Place exit = FindItem(6);
+    Place exit = FindItem(ItemKind::Exit);
     EXPECT_EQ(exit.row, 146);
     EXPECT_EQ(exit.col, 82);
 }
@@ -107,14 +107,14 @@ TEST(LevelCheckValues, PathBLevel1Cave) {
     EXPECT_EQ(G.LevelSeed, 246949);
     EXPECT_EQ(G.MaxDist, 101);
     EXPECT_EQ(Reached(), 1758);
-    Place exit = FindItem(6);
+    Place exit = FindItem(ItemKind::Exit);
     EXPECT_EQ(exit.row, 93);
     EXPECT_EQ(exit.col, 143);
 }
 
 TEST(LevelRepeatability, SameLevelSameCaveWhateverCameBefore) {
     BuildCave(1, 3);
-    std::vector<float> first(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10);
+    std::vector<float> first(&G.Map[0][0][0], &G.Map[0][0][0] + kMapSize * kMapSize * Cell::Count);
     float hue = G.BgHue;
 
     // Another level in between, then the same one with random draws thrown
@@ -173,7 +173,7 @@ TEST(LevelRepeatability, DrawsRunAheadGiveTheLiveCaveAndStream) {
             cut(used - blocks * MyGame::kLiveBlock);
         }
         G.LevelFurnish();
-        Outcome o{std::vector<float>(&G.Map[0][0][0], &G.Map[0][0][0] + 250 * 250 * 10), G.BgHue,
+        Outcome o{std::vector<float>(&G.Map[0][0][0], &G.Map[0][0][0] + kMapSize * kMapSize * Cell::Count), G.BgHue,
                   {vRand_Seed, vRand_Count, vRand_Bit, vRand_Plus, vRand_Out}, G.AheadUsed};
         return o;
     };
@@ -218,46 +218,46 @@ TEST(LevelInvariants, EveryCaveKeepsItsRules) {
                 EXPECT_GE(G.Obj[n][1], 2);
                 EXPECT_LE(G.Obj[n][1], 248);
             }
-            for (int y = 0; y < 250; y++)
-                for (int x = 0; x < 250; x++)
+            for (int y = 0; y < kMapSize; y++)
+                for (int x = 0; x < kMapSize; x++)
                     if (y < 10 || y > 208 || x == 0) {
-                        ASSERT_EQ(G.Map[y][x][0], 1) << "cell " << y << "," << x;
+                        ASSERT_EQ(G.Map[y][x][Cell::Tile], 1) << "cell " << y << "," << x;
                     }
-            EXPECT_EQ(G.Map[101][100][5], 1);
+            EXPECT_EQ(G.Map[101][100][Cell::FloodDist], 1);
             for (int s = 3; s <= 7; s++) G.LevelFlood(s);
             G.LevelFurnish();
 
             EXPECT_GT(G.MaxDist, 16);
-            EXPECT_EQ(G.Map[101][100][5], 1);
+            EXPECT_EQ(G.Map[101][100][Cell::FloodDist], 1);
             int deepest = 0, reachedWithDistance = 0;
-            for (int y = 0; y < 250; y++) {
-                for (int x = 0; x < 250; x++) {
+            for (int y = 0; y < kMapSize; y++) {
+                for (int x = 0; x < kMapSize; x++) {
                     const float* c = G.Map[y][x];
                     if (y == 0 || x == 0) {
-                        ASSERT_EQ(c[5], 0);
-                        ASSERT_EQ(c[0], 1);
+                        ASSERT_EQ(c[Cell::FloodDist], 0);
+                        ASSERT_EQ(c[Cell::Tile], 1);
                     }
-                    if (c[5] == 0) { ASSERT_EQ(c[0], 1) << "unreached cell left open"; }
-                    if (c[5] > 0) reachedWithDistance++;
-                    if (c[5] > deepest) deepest = static_cast<int>(c[5]);
-                    if (c[5] > 1) { ASSERT_EQ(c[0], 0) << "flooded a solid cell"; }
-                    if (c[2] > 0) { ASSERT_GT(c[5], 0) << "pickup outside the cave"; }
+                    if (c[Cell::FloodDist] == 0) { ASSERT_EQ(c[Cell::Tile], 1) << "unreached cell left open"; }
+                    if (c[Cell::FloodDist] > 0) reachedWithDistance++;
+                    if (c[Cell::FloodDist] > deepest) deepest = static_cast<int>(c[Cell::FloodDist]);
+                    if (c[Cell::FloodDist] > 1) { ASSERT_EQ(c[Cell::Tile], 0) << "flooded a solid cell"; }
+                    if (c[Cell::Pickup] > 0) { ASSERT_GT(c[Cell::FloodDist], 0) << "pickup outside the cave"; }
                 }
             }
             EXPECT_EQ(deepest, G.MaxDist);
             EXPECT_GT(reachedWithDistance, 100);
-            for (int k = 1; k <= 5; k++) {
+            for (int k = ItemKind::FirstGem; k <= ItemKind::LastGem; k++) {
                 Place c = FindItem(k);
                 ASSERT_GE(c.row, 0) << "gem " << k;
-                EXPECT_EQ(G.Map[c.row][c.col][5], TargetOf(k)) << "gem " << k;
+                EXPECT_EQ(G.Map[c.row][c.col][Cell::FloodDist], TargetOf(k)) << "gem " << k;
             }
-            Place e = FindItem(6);
+            Place e = FindItem(ItemKind::Exit);
             ASSERT_GE(e.row, 0);
-            EXPECT_LT(std::abs(G.Map[e.row][e.col][5] - TargetOf(6)), 8);
-            EXPECT_TRUE(G.isSolid(static_cast<int>(G.Map[e.row + 1][e.col][0])));
+            EXPECT_LT(std::abs(G.Map[e.row][e.col][Cell::FloodDist] - TargetOf(ItemKind::Exit)), 8);
+            EXPECT_TRUE(G.isSolid(static_cast<int>(G.Map[e.row + 1][e.col][Cell::Tile])));
             int pickups = 0;
-            for (int y = 0; y < 250; y++)
-                for (int x = 0; x < 250; x++) pickups += G.Map[y][x][2] > 0;
+            for (int y = 0; y < kMapSize; y++)
+                for (int x = 0; x < kMapSize; x++) pickups += G.Map[y][x][Cell::Pickup] > 0;
             EXPECT_EQ(pickups, 25);
         }
     }
@@ -271,28 +271,28 @@ TEST(LevelTinyCave, ItemsFallBackToNearestDistanceAndTheExitStaysReachable) {
         G.FlushGame();
         G.GameNum = 558;
         G.LevelSeed = 99;
-        for (int y = 0; y < 250; y++)
-            for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
-        G.Map[101][100][0] = 2;
-        for (int x = 100; x <= 107; x++) G.Map[100][x][0] = 0;
-        G.Map[101][100][5] = 1;
+        for (int y = 0; y < kMapSize; y++)
+            for (int x = 0; x < kMapSize; x++) G.Map[y][x][Cell::Tile] = 1;
+        G.Map[101][100][Cell::Tile] = 2;
+        for (int x = 100; x <= 107; x++) G.Map[100][x][Cell::Tile] = 0;
+        G.Map[101][100][Cell::FloodDist] = 1;
         for (int s = 3; s <= 7; s++) G.LevelFlood(s);
         ASSERT_EQ(G.MaxDist, 9);
         ASSERT_EQ(Reached(), 9);
         G.LevelFurnish();
 
-        for (int k = 1; k <= 5; k++) {
+        for (int k = ItemKind::FirstGem; k <= ItemKind::LastGem; k++) {
             Place c = FindItem(k);
             ASSERT_GE(c.row, 0) << "gem " << k;
-            EXPECT_EQ(G.Map[c.row][c.col][5], k + 1) << "gem " << k;
+            EXPECT_EQ(G.Map[c.row][c.col][Cell::FloodDist], k + 1) << "gem " << k;
         }
-        Place e = FindItem(6);
+        Place e = FindItem(ItemKind::Exit);
         ASSERT_EQ(e.row, 100);
         EXPECT_GE(e.col, 105);  // an open cell left; never the start's ledge
-        EXPECT_EQ(G.Map[e.row][e.col][0], 0);
+        EXPECT_EQ(G.Map[e.row][e.col][Cell::Tile], 0);
         int pickups = 0;
-        for (int x = 100; x <= 107; x++) pickups += G.Map[100][x][2] > 0;
-        pickups += G.Map[101][100][2] > 0;
+        for (int x = 100; x <= 107; x++) pickups += G.Map[100][x][Cell::Pickup] > 0;
+        pickups += G.Map[101][100][Cell::Pickup] > 0;
         EXPECT_EQ(pickups, 3);  // the start ledge and the two open cells left
     }
 }
@@ -300,36 +300,36 @@ TEST(LevelTinyCave, ItemsFallBackToNearestDistanceAndTheExitStaysReachable) {
 TEST(LevelTinyCave, NothingReachedButTheStartPlacesNothingAndEnds) {
     G.FlushGame();
     G.LevelSeed = 5;
-    for (int y = 0; y < 250; y++)
-        for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
-    G.Map[101][100][5] = 1;
+    for (int y = 0; y < kMapSize; y++)
+        for (int x = 0; x < kMapSize; x++) G.Map[y][x][Cell::Tile] = 1;
+    G.Map[101][100][Cell::FloodDist] = 1;
     for (int s = 3; s <= 7; s++) G.LevelFlood(s);
     EXPECT_EQ(G.MaxDist, 0);
     G.LevelFurnish();
-    for (int k = 1; k <= 6; k++) EXPECT_EQ(FindItem(k).row, -1) << "item " << k;
-    EXPECT_EQ(G.Map[101][100][2], 1);  // the one reached cell takes a pickup
+    for (int k = ItemKind::FirstGem; k <= ItemKind::Exit; k++) EXPECT_EQ(FindItem(k).row, -1) << "item " << k;
+    EXPECT_EQ(G.Map[101][100][Cell::Pickup], 1);  // the one reached cell takes a pickup
 }
 
 TEST(GameState, FlushClearsPlayStateAndSolidity) {
     G.Map[5][6][7] = 3;
     G.Obj[5][0] = 100;
-    G.Particles[255][0] = 99;
+    G.Particles[255][Particle::Kind] = ParticleKind::Points;
     G.CamX = 10;
     G.ScrollY = -4;
     G.Paused = 1;
-    G.EndState = 1;
+    G.EndState = Ending::GameOver;
     G.EndTime = 50;
     G.FlushGame();
     const float* m = &G.Map[0][0][0];
     for (size_t i = 0; i < sizeof G.Map / sizeof(float); i++) ASSERT_EQ(m[i], 0);
     for (int r = 0; r < 103; r++)
         for (int k = 0; k < 10; k++) ASSERT_EQ(G.Obj[r][k], 0);
-    for (int p = 0; p < 260; p++) ASSERT_EQ(G.Particles[p][0], 0);
+    for (int p = 0; p < 260; p++) ASSERT_EQ(G.Particles[p][Particle::Kind], 0);
     EXPECT_EQ(G.Score, 0);
     EXPECT_EQ(G.CamX, 0);
     EXPECT_EQ(G.ScrollY, 0);
     EXPECT_EQ(G.Paused, 0);
-    EXPECT_EQ(G.EndState, 0);
+    EXPECT_EQ(G.EndState, Ending::None);
     EXPECT_EQ(G.EndTime, 0);
 
     const int tiles[6] = {-1, 0, 1, 2, 3, 7};

@@ -181,10 +181,10 @@ TEST_F(Loop, LoaderTakesSeventyUpdatesBehindItsScreen) {
         ++updates;
         if (updates == 10) {
             // The loading screen: the gradient over the whole screen first.
-            EXPECT_EQ(DrawR[0], 1);
-            EXPECT_EQ(DrawR[15], 40);  // top colour red
-            EXPECT_EQ(DrawR[17], 80);  // top colour blue
-            EXPECT_EQ(DrawR[11], 80);  // bottom colour red
+            EXPECT_EQ(DrawR[DrawSlot::Code], DrawCmd::Rect);
+            EXPECT_EQ(DrawR[DrawSlot::TopR], 40);
+            EXPECT_EQ(DrawR[DrawSlot::TopB], 80);
+            EXPECT_EQ(DrawR[DrawSlot::BottomR], 80);
         }
     }
     TakeLog();
@@ -213,7 +213,7 @@ TEST_F(Loop, FrameLogNamesTheLoaderTheLevelBuildAndTheMode) {
     EXPECT_STREQ(g.FrameMode, "0") << "the title menu";
 
     g.Path = 1;
-    g.GameMode = 11;  // starting a game builds level 1 over eight updates
+    g.GameMode = Mode::NewGame;  // starting a game builds level 1 over eight updates
     std::vector<std::string> build;
     for (int i = 0; i < 12; i++) {
         g.Update();
@@ -265,20 +265,21 @@ TEST_F(Loop, SettingsReachTheFrameworkOnEveryPass) {
     struct { int sfx, music, overscan; float sfxVol, musicVol, margin; } cases[] = {
         {7, 7, 0, 0.7f, 0.7f, 0}, {0, 10, 5, 0, 1, 0.1f}, {10, 0, 10, 1, 0, 0.2f},
     };
-    const int saved[3] = {g.Settings[0], g.Settings[1], g.Settings[20]};
+    const int saved[3] = {g.Settings[Setting::SfxVolume], g.Settings[Setting::MusicVolume],
+                          g.Settings[Setting::Overscan]};
     for (auto& c : cases) {
-        g.Settings[0] = c.sfx;
-        g.Settings[1] = c.music;
-        g.Settings[20] = c.overscan;
+        g.Settings[Setting::SfxVolume] = c.sfx;
+        g.Settings[Setting::MusicVolume] = c.music;
+        g.Settings[Setting::Overscan] = c.overscan;
         NowMs += 1;
         g.KeepAlive();
         EXPECT_FLOAT_EQ(g.SFXVol, c.sfxVol) << c.sfx;
         EXPECT_FLOAT_EQ(g.MusicVol, c.musicVol) << c.music;
         EXPECT_FLOAT_EQ(g.OverscanAmount, c.margin) << c.overscan;
     }
-    g.Settings[0] = saved[0];
-    g.Settings[1] = saved[1];
-    g.Settings[20] = saved[2];
+    g.Settings[Setting::SfxVolume] = saved[0];
+    g.Settings[Setting::MusicVolume] = saved[1];
+    g.Settings[Setting::Overscan] = saved[2];
     g.OverscanAmount = 0;
 }
 
@@ -295,27 +296,35 @@ TEST_F(Loop, LoaderFillsEachSlotWithItsAssetAtItsStep) {
         const char* loaded;  // what the image code says it read ("" for sounds)
     };
     const Asset table[] = {
-        {1, 51, "Load Font  : entplain", "Loaded Spritesheet of 96 x 32x32 sprites"},
-        {2, 60, "Load Image : VelkLogo", "Loaded Spritesheet of 625 x 32x32 sprites"},
-        {3, 95, "Load SFX   : 95", ""},
-        {43, 50, "Load Image : icons", "x 64x64 sprites"},
-        {44, 55, "Load Image : particles", "x 32x32 sprites"},
-        {45, 1, "Load SFX   : 1", ""},
-        {46, 52, "Load Image : options", "x 32x32 sprites"},
-        {47, 99, "Load SFX   : 99", ""},
-        {48, 98, "Load SFX   : 98", ""},
-        {49, 53, "Load Image : menu", "Loaded 504x504 Image"},
-        {50, 54, "Load Image : logo", "Loaded 1024x1024 Image"},
-        {60, 0, "Load Image : gfx", "x 32x32 sprites"},
-        {61, 10, "Load SFX   : 10", ""}, {62, 11, "Load SFX   : 11", ""}, {63, 12, "Load SFX   : 12", ""},
-        {64, 13, "Load SFX   : 13", ""}, {65, 14, "Load SFX   : 14", ""}, {66, 15, "Load SFX   : 15", ""},
-        {67, 16, "Load SFX   : 16", ""}, {68, 17, "Load SFX   : 17", ""}, {69, 18, "Load SFX   : 18", ""},
+        {1, Img::Font, "Load Font  : entplain", "Loaded Spritesheet of 96 x 32x32 sprites"},
+        {2, Img::VelkLogo, "Load Image : VelkLogo", "Loaded Spritesheet of 625 x 32x32 sprites"},
+        {3, Sfx::Jingle, "Load SFX   : 95", ""},
+        {43, Img::Icons, "Load Image : icons", "x 64x64 sprites"},
+        {44, Img::Particles, "Load Image : particles", "x 32x32 sprites"},
+        {45, Sfx::Pickup, "Load SFX   : 1", ""},
+        {46, Img::Options, "Load Image : options", "x 32x32 sprites"},
+        {47, Sfx::Cursor, "Load SFX   : 99", ""},
+        {48, Sfx::Confirm, "Load SFX   : 98", ""},
+        {49, Img::Menu, "Load Image : menu", "Loaded 504x504 Image"},
+        {50, Img::Logo, "Load Image : logo", "Loaded 1024x1024 Image"},
+        {60, Img::Gfx, "Load Image : gfx", "x 32x32 sprites"},
+        {61, Sfx::Gem, "Load SFX   : 10", ""},
+        {62, Sfx::Exit, "Load SFX   : 11", ""},
+        {63, Sfx::GameOver, "Load SFX   : 12", ""},
+        {64, Sfx::HurtFirst, "Load SFX   : 13", ""},
+        {65, Sfx::HurtFirst + 1, "Load SFX   : 14", ""},
+        {66, Sfx::HurtFirst + 2, "Load SFX   : 15", ""},
+        {67, Sfx::HurtFirst + 3, "Load SFX   : 16", ""},
+        {68, Sfx::HurtLast, "Load SFX   : 17", ""},
+        {69, Sfx::ExtraLife, "Load SFX   : 18", ""},
     };
+    const int kImageSlots[] = {Img::Gfx,  Img::Icons, Img::Font,      Img::Options,
+                               Img::Menu, Img::Logo,  Img::Particles, Img::VelkLogo};
     char savedHome[sizeof g.home];
     std::memcpy(savedHome, g.home, sizeof savedHome);
     std::strcpy(g.home, QUELLOR_BUILD_DIR);
     g.GameNum = 558;
-    for (int slot : {0, 50, 51, 52, 53, 54, 55, 60}) ASys.iFrames[slot] = -1;
+    for (int slot : kImageSlots) ASys.iFrames[slot] = -1;
     std::map<int, std::string> logs;
     LoaderSounds.clear();
     SoundAsked = RecordLoaderSound;
@@ -337,9 +346,9 @@ TEST_F(Loop, LoaderFillsEachSlotWithItsAssetAtItsStep) {
     }
     // The start-up jingle plays at step 4; the platform backdrop is made in
     // the 1024 scratch slot at steps 51 and 52.
-    EXPECT_EQ(LoaderSounds, std::vector<int>{95});
-    EXPECT_EQ(iSize[56], 1024);
-    for (int slot : {0, 50, 51, 52, 53, 54, 55, 60}) ASys.iFrames[slot] = -1;
+    EXPECT_EQ(LoaderSounds, std::vector<int>{Sfx::Jingle});
+    EXPECT_EQ(iSize[Img::PlatformBg], 1024);
+    for (int slot : kImageSlots) ASys.iFrames[slot] = -1;
     std::memcpy(g.home, savedHome, sizeof savedHome);
 }
 

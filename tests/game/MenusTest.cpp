@@ -7,42 +7,30 @@
 #include <vector>
 
 #include "CoreGlobals.h"
-#include "InputFixture.h"
-#include "MyGame.h"
+#include "ScreenFixture.h"
 
 namespace {
 
-class Menus : public InputTest {
+class Menus : public ScreenTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
-        ThisGame.Settings[101] = 2;
-        ThisGame.KeyDefaults();
+        update = &MyGame::DoMenu;  // the title menu alone, whatever it opens
+        ResetSettings(0);
         ThisGame.vscrWide = 800;
         ThisGame.vscrHigh = 600;
-        ThisGame.GameMode = 0;
-        ThisGame.MenuState = 0;
+        ThisGame.GameMode = Mode::Menu;
+        ThisGame.MenuState = MenuPage::Buttons;
         ThisGame.MenuSel = 0;
-        ThisGame.Overlay = 0;
+        ThisGame.Overlay = Screen::None;
         ThisGame.GameBreak = 0;
         ThisGame.ListY = 0;
         ThisGame.LastMouseDown = 0;
         for (int i = 0; i < 100; ++i) ThisGame.KeyLock[i] = ThisGame.KeyLockB[i] = 0;
     }
-    // One menu update with exactly these keys down and the mouse as given.
-    static void Tick(std::initializer_list<int> keys, bool mouse = false, double x = 0, double y = 0) {
-        Hold(keys);
-        Feed.mouse[0] = mouse ? 1 : 0;
-        Feed.cursorX = x;
-        Feed.cursorY = y;
-        Poll();
-        ThisGame.LastMouseDown = mouse ? 1 : 0;
-        ThisGame.DoMenu();
-    }
     // The path list settled at the current choice.
-    static void OpenList() {
-        ThisGame.MenuState = 1;
+    void OpenList() {
+        ThisGame.MenuState = MenuPage::Paths;
         for (int i = 0; i < 60; ++i) Tick({});
     }
 };
@@ -78,9 +66,9 @@ TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
         int key;
         std::vector<int> sounds;
     } cases[] = {
-        {"focus right", Key::Right, {99}},
-        {"focus left", Key::Left, {99}},
-        {"start opens the path list", Key::Z, {98}},
+        {"focus right", Key::Right, {Sfx::Cursor}},
+        {"focus left", Key::Left, {Sfx::Cursor}},
+        {"start opens the path list", Key::Z, {Sfx::Confirm}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -100,30 +88,30 @@ TEST_F(Menus, FocusMovesSound99AndChoicesSound98) {
     Tick({});
     for (int i = 0; i < 8; ++i) Tick({Key::Z});
     SoundAsked = nullptr;
-    EXPECT_EQ(Asked, (std::vector<int>{99, 98}));
-    ThisGame.GameMode = 0;
-    ThisGame.MenuState = 0;
+    EXPECT_EQ(Asked, (std::vector<int>{Sfx::Cursor, Sfx::Confirm}));
+    ThisGame.GameMode = Mode::Menu;
+    ThisGame.MenuState = MenuPage::Buttons;
 }
 
 TEST_F(Menus, TitleRowActivationByKeys) {
     // Return (Button 1) on start opens the path list.
     Tick({Key::Return});
-    EXPECT_EQ(ThisGame.MenuState, 1);
-    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Paths);
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
 
     SetUp();
     ThisGame.MenuSel = -2;
     Tick({Key::Z});
-    EXPECT_EQ(ThisGame.Overlay, 2);  // credits
+    EXPECT_EQ(ThisGame.Overlay, Screen::Credits);
 
     SetUp();
     ThisGame.MenuSel = 1;
     ThisGame.DebugMode = 1;
     ThisGame.NameAtOptionsOpen.clear();
     Tick({Key::Z});
-    EXPECT_EQ(ThisGame.Overlay, 1);  // options
+    EXPECT_EQ(ThisGame.Overlay, Screen::Options);
     EXPECT_EQ(ThisGame.NameAtOptionsOpen, ThisGame.ShowName());  // to tell a new name on the way out
-    EXPECT_EQ(ThisGame.Settings[22], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::DebugLine], 1);
 
     SetUp();
     ThisGame.MenuSel = -1;
@@ -139,14 +127,14 @@ TEST_F(Menus, TitleRowActivationByKeys) {
     // it is the one that selects (and Button 1 no longer does).
     SetUp();
     Tick({Key::X});
-    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
     SetUp();
-    ThisGame.Settings[13] = 1;
+    ThisGame.Settings[Setting::SwapFaceButtons] = 1;
     Tick({Key::Z});
-    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
     Tick({});
     Tick({Key::X});
-    EXPECT_EQ(ThisGame.MenuState, 1);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Paths);
 }
 
 TEST_F(Menus, PointerNeedsTwoTaps) {
@@ -164,33 +152,33 @@ TEST_F(Menus, PointerNeedsTwoTaps) {
     SetUp();
     Tick({}, true, 400, 200);
     EXPECT_EQ(ThisGame.MenuSel, 0);
-    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
 }
 
 TEST_F(Menus, PathListRepeatTimingAndWrap) {
     OpenList();
-    ASSERT_EQ(ThisGame.Settings[101], 2);
+    ASSERT_EQ(ThisGame.Settings[Setting::Path], 2);
     std::vector<int> moves, choices;
-    int before = ThisGame.Settings[101];
+    int before = ThisGame.Settings[Setting::Path];
     for (int tick = 0; tick < 70; ++tick) {
         Tick({Key::Down});
-        if (ThisGame.Settings[101] != before) {
+        if (ThisGame.Settings[Setting::Path] != before) {
             moves.push_back(tick);
-            choices.push_back(ThisGame.Settings[101]);
+            choices.push_back(ThisGame.Settings[Setting::Path]);
         }
-        before = ThisGame.Settings[101];
+        before = ThisGame.Settings[Setting::Path];
     }
     EXPECT_EQ(moves, (std::vector<int>{0, 24, 42, 54, 60, 63, 66, 69}));
     EXPECT_EQ(choices, (std::vector<int>{3, 1, 2, 3, 1, 2, 3, 1}));  // Random wraps to Path A
-    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
 
     // Up from Path A wraps to Random; letting go restarts the timing.
     Tick({});
     Tick({Key::Up});
-    EXPECT_EQ(ThisGame.Settings[101], 3);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 3);
     Tick({});
     Tick({Key::Left});
-    EXPECT_EQ(ThisGame.Settings[101], 2);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 2);
 }
 
 TEST_F(Menus, PathListClickSelectsThenStarts) {
@@ -199,15 +187,15 @@ TEST_F(Menus, PathListClickSelectsThenStarts) {
     EXPECT_NEAR(ThisGame.ListY, 472 - 46, 0.5);
     float rowA = int(0 * 46) + ThisGame.ListY;
     Tick({}, true, 228, rowA);
-    EXPECT_EQ(ThisGame.Settings[101], 1);  // selected only
-    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 1);  // selected only
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
     EXPECT_EQ(ThisGame.BoardPage, 0);      // the panel restarts at "Top 5" for the new board
     Tick({}, true, 228, rowA);              // same press: nothing
-    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
     Tick({}, false, 228, rowA);
     rowA = ThisGame.ListY;
     Tick({}, true, 228, rowA);
-    EXPECT_EQ(ThisGame.GameMode, 11);
+    EXPECT_EQ(ThisGame.GameMode, Mode::NewGame);
     EXPECT_EQ(ThisGame.Path, 1);
     EXPECT_EQ(ThisGame.PointerPlay, 1);
 }
@@ -215,7 +203,7 @@ TEST_F(Menus, PathListClickSelectsThenStarts) {
 TEST_F(Menus, PathListKeysStartBackAndEscape) {
     OpenList();
     Tick({Key::Return});
-    EXPECT_EQ(ThisGame.GameMode, 11);
+    EXPECT_EQ(ThisGame.GameMode, Mode::NewGame);
     EXPECT_EQ(ThisGame.Path, 2);
     EXPECT_EQ(ThisGame.PointerPlay, 0);  // started from keys
 
@@ -223,8 +211,8 @@ TEST_F(Menus, PathListKeysStartBackAndEscape) {
     SetUp();
     OpenList();
     Tick({Key::Escape});
-    EXPECT_EQ(ThisGame.GameMode, 0);
-    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
     EXPECT_EQ(ThisGame.GameBreak, 0);
     Tick({Key::Escape});  // still held on the title row: the release lock keeps it from quitting
     EXPECT_EQ(ThisGame.GameBreak, 0);
@@ -233,37 +221,37 @@ TEST_F(Menus, PathListKeysStartBackAndEscape) {
     SetUp();
     OpenList();
     Tick({Key::X});
-    EXPECT_EQ(ThisGame.MenuState, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
 
     // The back button at the top left.
     SetUp();
     OpenList();
     Tick({}, true, 30, 30);
-    EXPECT_EQ(ThisGame.MenuState, 0);
-    EXPECT_EQ(ThisGame.GameMode, 0);
+    EXPECT_EQ(ThisGame.MenuState, MenuPage::Buttons);
+    EXPECT_EQ(ThisGame.GameMode, Mode::Menu);
 }
 
 TEST_F(Menus, PortraitLayout) {
     ThisGame.vscrWide = 512;
     ThisGame.vscrHigh = 900;
-    ThisGame.MenuState = 1;
+    ThisGame.MenuState = MenuPage::Paths;
     for (int i = 0; i < 60; ++i) Tick({});
     // Target: 900 - 128 - (2 - 1) * 46 - 64; rows 58 apart.
     EXPECT_NEAR(ThisGame.ListY, 900 - 128 - 46 - 64, 0.5);
     float rowRandom = int(2 * 58) + ThisGame.ListY;
     Tick({}, true, 228, rowRandom);
-    EXPECT_EQ(ThisGame.Settings[101], 3);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 3);
 }
 
 TEST_F(Menus, LogoZoomFollowsTheState) {
     ThisGame.MenuZoom = 1;
-    ThisGame.MenuState = 1;
+    ThisGame.MenuState = MenuPage::Paths;
     for (int i = 0; i < 5; ++i) Tick({});
     EXPECT_NEAR(ThisGame.MenuZoom, 1.5f, 0.01);
     for (int i = 0; i < 20; ++i) Tick({});
     EXPECT_LE(ThisGame.MenuZoom, 2.1f);
-    ThisGame.Settings[23] = 1;  // reduced motion: straight to the end
-    ThisGame.MenuState = 0;
+    ThisGame.Settings[Setting::ReducedMotion] = 1;  // straight to the end
+    ThisGame.MenuState = MenuPage::Buttons;
     Tick({});
     Tick({});
     EXPECT_LE(ThisGame.MenuZoom, 1.0f);

@@ -60,13 +60,13 @@ protected:
         std::memset(ThisGame.OnlineScore, 0, sizeof ThisGame.OnlineScore);
         std::memset(ThisGame.OnlineName, 0, sizeof ThisGame.OnlineName);
         ThisGame.HasOnlineScores = 0;
-        ThisGame.Settings[101] = 1;
+        ThisGame.Settings[Setting::Path] = 1;
         // The user ID as Load makes it: a date, a time and a number. Their
         // six-letter texts carry blanks, which the record leaves out:
         // 20261212 reads " SJJJ ", 0 reads six blanks.
-        ThisGame.Settings[24] = 20261212;
-        ThisGame.Settings[25] = 0;
-        ThisGame.Settings[26] = int(ThisGame.SixDigitString(std::string("PLAYER")));
+        ThisGame.Settings[Setting::UserIdDate] = 20261212;
+        ThisGame.Settings[Setting::UserIdTime] = 0;
+        ThisGame.Settings[Setting::UserIdRandom] = int(ThisGame.SixDigitString(std::string("PLAYER")));
         SetName("Ann");
         ThisGame.NameAtOptionsOpen.clear();
         requests.clear();
@@ -264,11 +264,11 @@ TEST_F(OnlineScores, LoadSendsTheSavedNameOnce) {
     ThisGame.SetTitle("Tiny Quellor");
     ThisGame.KeyDefaults();
     SetName("Zoe-7");
-    ThisGame.Settings[27] = ThisGame.UserCheck();  // keep this user ID
+    ThisGame.Settings[Setting::UserIdCheck] = ThisGame.UserCheck();  // keep this user ID
     StartLog();
     ThisGame.Save();
     std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
-    ThisGame.Settings[101] = 2;
+    ThisGame.Settings[Setting::Path] = 2;
     ThisGame.Load();
     Settle();
     TakeLog();
@@ -296,10 +296,10 @@ void ReadyTheLoop() {
     ThisGame.vscrHigh = 600;
     ThisGame.Active = 1;
     ThisGame.LoadTo = 0;
-    ThisGame.GameMode = 0;
+    ThisGame.GameMode = Mode::Menu;
     ThisGame.Paused = 0;
-    ThisGame.Overlay = 0;
-    ThisGame.EndState = 0;
+    ThisGame.Overlay = Screen::None;
+    ThisGame.EndState = Ending::None;
     ThisGame.EndTime = 0;
 }
 
@@ -308,18 +308,18 @@ TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
         const char* where;
         int gameMode, paused;
     } cases[] = {
-        {"title menu", 0, 0},
-        {"in play", 10, 0},
-        {"pause screen", 10, 1},
+        {"title menu", Mode::Menu, 0},
+        {"in play", Mode::Play, 0},
+        {"pause screen", Mode::Play, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         ReadyTheLoop();
-        if (c.gameMode == 10) {
-            ThisGame.GameMode = 11;  // start Path A and let the level build
+        if (c.gameMode == Mode::Play) {
+            ThisGame.GameMode = Mode::NewGame;  // start Path A and let the level build
             ThisGame.Path = 1;
             for (int i = 0; i < 10; ++i) ThisGame.Update();
-            ASSERT_EQ(ThisGame.GameMode, 10);
+            ASSERT_EQ(ThisGame.GameMode, Mode::Play);
             ASSERT_EQ(ThisGame.BuildStage, 0);
         }
         ThisGame.Paused = c.paused;
@@ -350,7 +350,7 @@ TEST_F(OnlineScores, TheReplyIsAppliedByAnUpdateWhereverThePlayerIs) {
         EXPECT_EQ(ThisGame.Paused, c.paused);
         EXPECT_NE(log.find("> Sending Highscores\n"), std::string::npos);
     }
-    ThisGame.GameMode = 0;
+    ThisGame.GameMode = Mode::Menu;
     ThisGame.Paused = 0;
 }
 

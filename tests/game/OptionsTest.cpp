@@ -30,8 +30,8 @@ constexpr float kSfxY = 206 + 16, kMusicY = 292 + 16, kMotionY = 662 + 16;
 class Options : public ScreenTest {
 protected:
     void SetUp() override {
-        OpenScreen(1, true);
-        ThisGame.MenuState = 0;
+        OpenScreen(Screen::Options, true);
+        ThisGame.MenuState = MenuPage::Buttons;
         ThisGame.OptCursor = 0;
         ThisGame.OptScroll = 0;
         ThisGame.DebugMode = 0;
@@ -39,28 +39,7 @@ protected:
         Tick({});
         ASSERT_EQ(ThisGame.OptScroll, 16);
     }
-    // One update of the game with exactly these keys down and the mouse as
-    // given: the real poll (hot keys included), then the overlay dispatch.
-    static void Tick(std::initializer_list<int> keys, bool mouse = false, double x = 0, double y = 0) {
-        Hold(keys);
-        Feed.mouse[0] = mouse ? 1 : 0;
-        Feed.cursorX = x;
-        Feed.cursorY = y;
-        ThisGame.PollInput(ThisGame.Settings[10]);
-        ThisGame.LastMouseDown = ThisGame.mdall();
-        ASys.DrawTo = 0;
-        ThisGame.LoopTarget();
-    }
-    // A key pressed once: down for an update, then up for one.
-    static void Press(int key) {
-        Tick({key});
-        Tick({});
-    }
-    static void Tap(double x, double y) {
-        Tick({}, true, x, y);
-        Tick({}, false, x, y);
-    }
-    static void CursorTo(int row) {
+    void CursorTo(int row) {
         for (int i = 0; i < 20 && ThisGame.OptCursor < row; ++i) Press(Key::Down);
         for (int i = 0; i < 20 && ThisGame.OptCursor > row; ++i) Press(Key::Up);
         ASSERT_EQ(ThisGame.OptCursor, row);
@@ -91,36 +70,36 @@ TEST_F(Options, SliderConfirmMutesAndRestoresFull) {
     for (const Step& s : steps) {
         Tick({s.key});
         Tick({s.key});  // held: one switch only
-        EXPECT_EQ(ThisGame.Settings[0], s.after) << s.key;
+        EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], s.after) << s.key;
         Tick({});
     }
-    EXPECT_EQ(ThisGame.Settings[1], 7);  // the other slider untouched
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);  // the other slider untouched
 }
 
 TEST_F(Options, SliderStepsWithLeftAndRightWithinItsRange) {
     CursorTo(kMusicRow);
     Tick({Key::Left});
     Tick({Key::Left});  // held: one step
-    EXPECT_EQ(ThisGame.Settings[1], 6);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 6);
     Tick({});
-    ThisGame.Settings[1] = 0;
+    ThisGame.Settings[Setting::MusicVolume] = 0;
     Press(Key::Left);
-    EXPECT_EQ(ThisGame.Settings[1], 0);
-    EXPECT_EQ(ThisGame.KeyLock[5], 0);  // nothing happened, nothing to release
-    ThisGame.Settings[1] = 10;
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 0);
+    EXPECT_EQ(ThisGame.KeyLock[Lock::LeftRight], 0);  // nothing happened, nothing to release
+    ThisGame.Settings[Setting::MusicVolume] = 10;
     Press(Key::Right);
-    EXPECT_EQ(ThisGame.Settings[1], 10);
-    ThisGame.Settings[1] = 9;
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 10);
+    ThisGame.Settings[Setting::MusicVolume] = 9;
     Press(Key::Right);
-    EXPECT_EQ(ThisGame.Settings[1], 10);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 10);
     // A value a settings file brought from outside the range is put back on
     // the bar.
-    ThisGame.Settings[1] = 55;
+    ThisGame.Settings[Setting::MusicVolume] = 55;
     Tick({});
-    EXPECT_EQ(ThisGame.Settings[1], 10);
-    ThisGame.Settings[1] = -4;
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 10);
+    ThisGame.Settings[Setting::MusicVolume] = -4;
     Tick({});
-    EXPECT_EQ(ThisGame.Settings[1], 0);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 0);
 }
 
 TEST_F(Options, TogglesFlipTheirSettings) {
@@ -130,9 +109,9 @@ TEST_F(Options, TogglesFlipTheirSettings) {
         const char* shown0;
         const char* shown1;
     } cases[] = {
-        {kMotionRow, 23, "Normal", "Less Motion"},
-        {kInvertRow, 10, "Normal", "Inverted"},
-        {kDebugRow, 22, "Off", "On"},
+        {kMotionRow, Setting::ReducedMotion, "Normal", "Less Motion"},
+        {kInvertRow, Setting::InvertY, "Normal", "Inverted"},
+        {kDebugRow, Setting::DebugLine, "Off", "On"},
     };
     LoadTestFont();
     ThisGame.vscrHigh = 1400;  // every row in view: no scrolling
@@ -148,33 +127,33 @@ TEST_F(Options, TogglesFlipTheirSettings) {
         Press(Key::X);
         EXPECT_EQ(ThisGame.Settings[c.entry], 0) << c.row;
     }
-    EXPECT_EQ(ThisGame.Overlay, 1);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Options);
 }
 
 TEST_F(Options, DebugStatsRowSetsTheLineAtOnceAndF1LeavesTheSetting) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kDebugRow);
     Press(Key::Return);
-    EXPECT_EQ(ThisGame.Settings[22], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::DebugLine], 1);
     EXPECT_EQ(ThisGame.DebugMode, 1);
     Press(Key::Escape);
-    ASSERT_EQ(ThisGame.Overlay, 0);
+    ASSERT_EQ(ThisGame.Overlay, Screen::None);
 
     // On the title menu F1 hides the line; the setting keeps its value ...
     Press(Key::F1);
     EXPECT_EQ(ThisGame.DebugMode, 0);
-    EXPECT_EQ(ThisGame.Settings[22], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::DebugLine], 1);
     // ... until the options are opened from the title row again.
     ThisGame.MenuSel = 1;
     Press(Key::Z);
-    ASSERT_EQ(ThisGame.Overlay, 1);
-    EXPECT_EQ(ThisGame.Settings[22], 0);
+    ASSERT_EQ(ThisGame.Overlay, Screen::Options);
+    EXPECT_EQ(ThisGame.Settings[Setting::DebugLine], 0);
     EXPECT_EQ(ThisGame.OptCursor, 0);
 }
 
 TEST_F(Options, FocusedRowScrollsIntoViewOnAShortWindow) {
     ThisGame.vscrHigh = 300;
-    auto settle = [](std::vector<int>& steps) {
+    auto settle = [this](std::vector<int>& steps) {
         for (int i = 0; i < 200; ++i) {
             const int before = ThisGame.OptScroll;
             Tick({});
@@ -205,36 +184,36 @@ TEST_F(Options, PointerFocusesFirstActsSecond) {
     ThisGame.vscrHigh = 1400;
     Tap(400, kMotionY);
     EXPECT_EQ(ThisGame.OptCursor, kMotionRow);
-    EXPECT_EQ(ThisGame.Settings[23], 0);
+    EXPECT_EQ(ThisGame.Settings[Setting::ReducedMotion], 0);
     // The focused bar is drawn 8 up and left; a second tap there toggles,
     // and holding the pointer does not toggle again.
     Tick({}, true, 392, kMotionY - 8);
     Tick({}, true, 392, kMotionY - 8);
-    EXPECT_EQ(ThisGame.Settings[23], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::ReducedMotion], 1);
     Tick({}, false, 392, kMotionY - 8);
     // Tapping outside every row changes nothing.
     Tap(60, 30);
     EXPECT_EQ(ThisGame.OptCursor, kMotionRow);
-    EXPECT_EQ(ThisGame.Settings[23], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::ReducedMotion], 1);
 }
 
 TEST_F(Options, PointerOnTheMarksSetsAndDragsTheSlider) {
     Tap(400, kMusicY);  // focus only
     ASSERT_EQ(ThisGame.OptCursor, kMusicRow);
-    EXPECT_EQ(ThisGame.Settings[1], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);
     // Marks sit w = 320 / 11 apart from the bar's centre - 160 + w, the bar
     // drawn at 392 while focused.
     const float w = 320.0f / 11, y = kMusicY - 8;
     auto mark = [w](int k) { return 392 - 160 + w + k * w; };
     Tick({}, true, mark(3), y);
-    EXPECT_EQ(ThisGame.Settings[1], 3);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 3);
     for (int k = 4; k <= 9; ++k) Tick({}, true, mark(k), y);  // dragged along the bar
-    EXPECT_EQ(ThisGame.Settings[1], 9);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 9);
     Tick({}, false, mark(9), y);
     // On a row that is not focused the marks do nothing: the tap focuses.
     Tap(mark(0), kSfxY);
     EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
-    EXPECT_EQ(ThisGame.Settings[0], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 7);
 }
 
 TEST_F(Options, DraggingElsewhereScrollsTheList) {
@@ -245,7 +224,7 @@ TEST_F(Options, DraggingElsewhereScrollsTheList) {
     for (int y = 490; y >= 400; y -= 10) Tick({}, true, 700, y);
     EXPECT_EQ(ThisGame.OptScroll - before, -100);
     Tick({}, false, 700, 400);
-    EXPECT_EQ(ThisGame.KeyLock[2], 0);  // released: rows answer again
+    EXPECT_EQ(ThisGame.KeyLock[Lock::Activate], 0);  // released: rows answer again
     EXPECT_EQ(ThisGame.OptCursor, kMusicRow);
 }
 
@@ -271,7 +250,7 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
         TearDown();
         SetUp();
         requests.clear();
-        ThisGame.Settings[0] = 3;
+        ThisGame.Settings[Setting::SfxVolume] = 3;
         const int codes[3] = {12, 38 + 13, 38 + 13};  // "Ann" in the name alphabet
         for (int i = 0; i < 12; ++i) ThisGame.SetNameCode(i, i < 3 ? codes[i] : 0);
         ThisGame.NameAtOptionsOpen = ThisGame.ShowName();  // as opening the options records it
@@ -285,7 +264,7 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
             usleep(1000);
         }
         std::string log = TakeLog();
-        EXPECT_EQ(ThisGame.Overlay, 0) << c.how;
+        EXPECT_EQ(ThisGame.Overlay, Screen::None) << c.how;
         ASSERT_TRUE(SettingsSaved()) << c.how;
         EXPECT_EQ(ThisGame.OnlineScoresBusy(), 0) << c.how;
         EXPECT_EQ(requests.size(), c.sends ? 1u : 0u) << c.how;
@@ -298,7 +277,7 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
                 << c.how;
         }
         // The key that closed the screen is locked for the screen below.
-        EXPECT_EQ(ThisGame.KeyLock[10], 1) << c.how;
+        EXPECT_EQ(ThisGame.KeyLock[Lock::Select], 1) << c.how;
     }
     ASys.URLTransport = nullptr;
     ThisGame.NameAtOptionsOpen.clear();
@@ -307,15 +286,15 @@ TEST_F(Options, EveryWayOutSavesAndSendsTheScoresAfterANameChange) {
 TEST_F(Options, AControllerDrivesTheList) {
     ThisGame.MixJoy = 1;  // as the framework starts
     PlugEngaged(0);
-    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    auto pad = [this](std::initializer_list<int> buttons) { PadPress(buttons, [this] { Tick({}); }); };
     pad({12});  // d-pad down
     EXPECT_EQ(ThisGame.OptCursor, kSfxRow);
     pad({0});  // Button 1: the mute switch
-    EXPECT_EQ(ThisGame.Settings[0], 0);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 0);
     pad({11});  // d-pad right
-    EXPECT_EQ(ThisGame.Settings[0], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 1);
     pad({6});  // back: leaves and saves
-    EXPECT_EQ(ThisGame.Overlay, 0);
+    EXPECT_EQ(ThisGame.Overlay, Screen::None);
     EXPECT_TRUE(SettingsSaved());
     Feed.pad[0] = InputPad{};
     ThisGame.MixJoy = 0;
@@ -327,7 +306,8 @@ TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
     struct Case {
         const char* from;
         int gameMode, paused, overlay, pauseSel;
-    } cases[] = {{"pause menu", 10, 1, 0, 2}, {"name entry", 0, 0, 4, 0}};
+    } cases[] = {{"pause menu", Mode::Play, 1, Screen::None, PauseItem::Options},
+                 {"name entry", Mode::Menu, 0, Screen::NameEntry, 0}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();
@@ -337,15 +317,15 @@ TEST_F(Options, EscapeHeldWhenTheyOpenDoesNotCloseThem) {
         ThisGame.PauseSel = c.pauseSel;
         ThisGame.NameButtonLatch = 0;
         Tick({Key::Escape});
-        ASSERT_EQ(ThisGame.Overlay, 1) << c.from;
+        ASSERT_EQ(ThisGame.Overlay, Screen::Options) << c.from;
         for (int i = 0; i < 5; ++i) Tick({Key::Escape});
-        EXPECT_EQ(ThisGame.Overlay, 1) << c.from;
+        EXPECT_EQ(ThisGame.Overlay, Screen::Options) << c.from;
         Tick({});
         Press(Key::Escape);  // let go and pressed again: leaves
-        EXPECT_EQ(ThisGame.Overlay, 0) << c.from;
+        EXPECT_EQ(ThisGame.Overlay, Screen::None) << c.from;
         EXPECT_EQ(ThisGame.Paused, c.paused) << c.from;
     }
-    ThisGame.GameMode = 0;
+    ThisGame.GameMode = Mode::Menu;
     ThisGame.Paused = 0;
 }
 
@@ -353,7 +333,7 @@ TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     ThisGame.vscrHigh = 1400;
     CursorTo(kNameRow);
     Press(Key::Return);
-    EXPECT_EQ(ThisGame.Overlay, 4);
+    EXPECT_EQ(ThisGame.Overlay, Screen::NameEntry);
     EXPECT_EQ(ThisGame.OptCursor, 0);
     EXPECT_TRUE(SettingsSaved());
 
@@ -365,7 +345,7 @@ TEST_F(Options, ActionRowsOpenTheirScreensAndSave) {
     CursorTo(kControllerRow);
     // Return opens the screen; held on, it does not start a capture there.
     for (int i = 0; i < 4; ++i) Tick({Key::Return});
-    EXPECT_EQ(ThisGame.Overlay, 3);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Redefine);
     EXPECT_EQ(ThisGame.RedefState, 0);
     EXPECT_EQ(ThisGame.RedefRow, 3);  // the selection stays between visits
     EXPECT_TRUE(SettingsSaved());
@@ -398,7 +378,7 @@ TEST_F(Options, NameEnteredWithHeldKeysOrAControllerReachesTheSettings) {
         SetUp();
         ThisGame.MixJoy = 1;
         PlugEngaged(0);
-        auto hold = [](Input in) {
+        auto hold = [this](Input in) {
             for (int i = 0; i < 8; ++i) {
                 if (in.padButton >= 0) Plug(0, {}, {in.padButton});
                 Tick(in.key >= 0 ? std::initializer_list<int>{in.key} : std::initializer_list<int>{});
@@ -408,17 +388,17 @@ TEST_F(Options, NameEnteredWithHeldKeysOrAControllerReachesTheSettings) {
         };
         CursorTo(kNameRow);
         hold(c.open);
-        ASSERT_EQ(ThisGame.Overlay, 4) << "name entry stays open";
+        ASSERT_EQ(ThisGame.Overlay, Screen::NameEntry) << "name entry stays open";
         EXPECT_EQ(ThisGame.NameCursor, 0) << "still on the first box";
         hold(c.up);    // "z" in the first box
         hold(c.next);  // on to the second, which takes the "z"
         hold(c.up);    // "y" there
         EXPECT_EQ(ThisGame.NameCursor, 1);
         hold(c.leave);
-        EXPECT_EQ(ThisGame.Overlay, 1) << "back in the options, which the held input did not leave";
+        EXPECT_EQ(ThisGame.Overlay, Screen::Options) << "back in the options, which the held input did not leave";
         EXPECT_EQ(ThisGame.ShowName(), "zy          ");
         hold(c.leave.padButton == 2 ? Input{-1, 6} : Input{Key::Escape, -1});  // leave the options: saves
-        EXPECT_EQ(ThisGame.Overlay, 0);
+        EXPECT_EQ(ThisGame.Overlay, Screen::None);
         for (int i = 0; i < 6; ++i) ThisGame.PlayerName[i] = 0;
         ThisGame.Load();
         EXPECT_EQ(ThisGame.ShowName(), "zy          ");
@@ -436,8 +416,9 @@ TEST_F(Options, NameRowShowsTheNameAndCornersAreMarked) {
     // The four 8 x 8 corner squares, last of the frame.
     std::vector<std::pair<double, double>> corners;
     for (int i = 0; i < ASys.DrawTo; ++i) {
-        const double* r = &ASys.Draw[i * 30];
-        if (r[0] == 1 && r[3] == 8) corners.push_back({r[1] + 400, r[2] + 300});
+        const double* r = &ASys.Draw[i * kRecord];
+        if (r[DrawSlot::Code] == DrawCmd::Rect && r[DrawSlot::W] == 8)
+            corners.push_back({r[DrawSlot::X] + 400, r[DrawSlot::Y] + 300});
     }
     ASSERT_EQ(corners.size(), 4u);
     EXPECT_EQ(corners[0], std::make_pair(0.0, 0.0));

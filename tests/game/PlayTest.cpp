@@ -39,16 +39,16 @@ protected:
         G.Lives = 3;
         G.Level = 1;
         G.Facing = 1;
-        G.GameMode = 10;
-        G.Overlay = 0;  // a screen left open by another test would replace play
+        G.GameMode = Mode::Play;
+        G.Overlay = Screen::None;  // a screen left open by another test would replace play
         G.PauseIdle = 0;
         ViewScale = 2.0f / 800;
         for (int i = 0; i < 100; i++) G.KeyLock[i] = G.KeyLockB[i] = 0;
-        for (int y = 0; y < 250; y++) {
-            for (int x = 0; x < 250; x++) G.Map[y][x][0] = 1;
+        for (int y = 0; y < kMapSize; y++) {
+            for (int x = 0; x < kMapSize; x++) G.Map[y][x][Cell::Tile] = 1;
             // Still hazards in columns 25, 75, 125...: far from the tests.
-            G.Map[y][0][8] = 25 * 32;
-            G.Map[y][0][9] = 0;
+            G.Map[y][0][Cell::HazardOffset] = 25 * 32;
+            G.Map[y][0][Cell::HazardSpeed] = 0;
         }
         Release();
     }
@@ -56,7 +56,7 @@ protected:
     std::string home;
 
     static void Open(int row, int c0, int c1) {
-        for (int x = c0; x <= c1; x++) G.Map[row][x][0] = 0;
+        for (int x = c0; x <= c1; x++) G.Map[row][x][Cell::Tile] = 0;
     }
 
     static void Place(float x, float y) {
@@ -73,7 +73,7 @@ protected:
 
     static void Hold(int action, float v = 1) { ASys.ActionValue[action] = v; }
     static void Release() {
-        for (int a = 0; a < 16; a++) ASys.ActionValue[a] = 0;
+        for (int a = 0; a < Action::Count; a++) ASys.ActionValue[a] = 0;
     }
     static void Run(int updates) {
         for (int i = 0; i < updates; i++) G.DoGame();
@@ -142,7 +142,7 @@ TEST_F(PlayTest, RightAndLeftTogetherAnimateInPlaceFacingRight) {
 }
 
 TEST_F(PlayTest, SpriteFrameStandingWalkingAndInTheAir) {
-    ASys.iFrames[0] = 32;  // the sprite sheet counts as loaded: DrawImg records
+    ASys.iFrames[Img::Gfx] = 32;  // the sprite sheet counts as loaded: DrawImg records
     Open(100, 95, 105);
     for (int y = 90; y < 100; y++) Open(y, 95, 105);
     Place(100, 100);
@@ -150,28 +150,29 @@ TEST_F(PlayTest, SpriteFrameStandingWalkingAndInTheAir) {
         // The player is the image command drawn at PlayerScreen after the
         // hazards: search the newest record at that position.
         for (int i = ASys.DrawTo - 1; i >= 0; i--) {
-            const double* r = &ASys.Draw[i * 30];
-            if (r[0] == 11 && r[28] == 0 && r[1] == G.PlayerScreenX - rw2 && r[2] == G.PlayerScreenY - rh2 &&
-                r[29] != 17)
-                return static_cast<int>(r[29]);
+            const double* r = &ASys.Draw[i * kRecord];
+            if (r[DrawSlot::Code] == DrawCmd::Image && r[DrawSlot::Image] == Img::Gfx &&
+                r[DrawSlot::X] == G.PlayerScreenX - rw2 && r[DrawSlot::Y] == G.PlayerScreenY - rh2 &&
+                r[DrawSlot::Frame] != GfxFrame::HurtFlash)
+                return static_cast<int>(r[DrawSlot::Frame]);
         }
         return -1;
     };
     Run(2);
     ASys.DrawTo = 0;
     Run(1);
-    EXPECT_EQ(lastPlayerFrame(), 0);
+    EXPECT_EQ(lastPlayerFrame(), GfxFrame::Walk);
     Hold(Action::Right, 1);
     Run(10);  // 0.3 of a walk frame per update
     ASys.DrawTo = 0;
     Run(1);
-    EXPECT_EQ(lastPlayerFrame(), 3);
+    EXPECT_EQ(lastPlayerFrame(), GfxFrame::Walk + 3);
     Release();
     Hold(Action::Button1);
     Run(4);  // the ground grace runs out first
     ASys.DrawTo = 0;
     Run(1);
-    EXPECT_EQ(lastPlayerFrame(), 5);
+    EXPECT_EQ(lastPlayerFrame(), GfxFrame::InTheAir);
 }
 
 TEST_F(PlayTest, JumpHeightDependsOnHoldingTheButton) {
@@ -285,8 +286,8 @@ TEST_F(PlayTest, FloorsHoldThePlayerAndFallingLands) {
 TEST_F(PlayTest, GemsScoreInOrderTakenAndTheFifthGivesOneLife) {
     Open(100, 95, 115);
     const int order[5] = {3, 1, 5, 2, 4};
-    for (int i = 0; i < 5; i++) G.Map[100][102 + 2 * i][1] = static_cast<float>(order[i]);
-    G.Map[100][113][2] = 1;  // a pickup after the gems
+    for (int i = 0; i < 5; i++) G.Map[100][102 + 2 * i][Cell::Item] = static_cast<float>(order[i]);
+    G.Map[100][113][Cell::Pickup] = 1;  // a pickup after the gems
     Place(100, 100);
     Hold(Action::Right);
     float expected = 0;
@@ -295,19 +296,19 @@ TEST_F(PlayTest, GemsScoreInOrderTakenAndTheFifthGivesOneLife) {
         while (G.ItemGot[order[i]] == 0 && guard++ < 200) G.DoGame();
         expected += 50.0f * (i + 1);
         EXPECT_EQ(G.Score, expected) << "gem " << order[i] << " taken " << i + 1 << "th";
-        EXPECT_EQ(G.Map[100][102 + 2 * i][1], 0);
+        EXPECT_EQ(G.Map[100][102 + 2 * i][Cell::Item], 0);
         EXPECT_EQ(G.Lives, i == 4 ? 4 : 3);
     }
     EXPECT_EQ(G.BonusLifeGiven, 1);
     Run(30);
-    EXPECT_EQ(G.Map[100][113][2], 0);
+    EXPECT_EQ(G.Map[100][113][Cell::Pickup], 0);
     EXPECT_EQ(G.Score, 750 + 5);
     EXPECT_EQ(G.Lives, 4);  // not given again
 }
 
 TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     Open(100, 95, 105);
-    G.Map[100][102][1] = 6;
+    G.Map[100][102][Cell::Item] = ItemKind::Exit;
     G.Path = 1;
     Place(100, 100);
     Hold(Action::Right);
@@ -316,7 +317,7 @@ TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     ASSERT_EQ(G.LevelDone, 1);
     EXPECT_EQ(G.Score, 250);
     EXPECT_EQ(G.Lives, 3);  // no gems: no extra life
-    EXPECT_EQ(G.Map[100][102][1], 7);
+    EXPECT_EQ(G.Map[100][102][Cell::Item], ItemKind::OpenExit);
     float x = Across();
     Run(59);
     EXPECT_EQ(G.LevelDone, 60);
@@ -332,7 +333,7 @@ TEST_F(PlayTest, ExitScoresEndsTheLevelAfter60UpdatesAndBuildsTheNext) {
     EXPECT_GT(G.MaxDist, 16);
     EXPECT_EQ(G.PlayerX, 100);
     EXPECT_EQ(G.Score, 250);
-    EXPECT_EQ(G.ItemGot[6], 0);
+    EXPECT_EQ(G.ItemGot[ItemKind::Exit], 0);
 }
 
 // Which effects each event of play asks for, in order, recorded through the
@@ -349,28 +350,30 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
         bool (*done)();
         std::vector<int> sounds;
     } cases[] = {
-        {"pickup", [] { G.Map[100][102][2] = 1; }, [] { return G.Map[100][102][2] == 0; }, {1}},
-        {"gem", [] { G.Map[100][102][1] = 3; }, [] { return G.ItemGot[3] != 0; }, {1, 10}},
+        {"pickup", [] { G.Map[100][102][Cell::Pickup] = 1; }, [] { return G.Map[100][102][Cell::Pickup] == 0; },
+         {Sfx::Pickup}},
+        {"gem", [] { G.Map[100][102][Cell::Item] = 3; }, [] { return G.ItemGot[3] != 0; }, {Sfx::Pickup, Sfx::Gem}},
         {"fifth gem: extra life",
          [] {
-             for (int k = 1; k <= 4; k++) G.ItemGot[k] = 1;
-             G.Map[100][102][1] = 5;
+             for (int k = ItemKind::FirstGem; k < ItemKind::LastGem; k++) G.ItemGot[k] = 1;
+             G.Map[100][102][Cell::Item] = ItemKind::LastGem;
          },
-         [] { return G.ItemGot[5] != 0; }, {1, 10, 18}},
-        {"exit", [] { G.Map[100][102][1] = 6; }, [] { return G.LevelDone > 0; }, {1, 11}},
-        {"hurt", [] { G.Map[101][0][8] = 3264; }, [] { return G.Lives < 3; }, {kHurt}},
+         [] { return G.ItemGot[ItemKind::LastGem] != 0; }, {Sfx::Pickup, Sfx::Gem, Sfx::ExtraLife}},
+        {"exit", [] { G.Map[100][102][Cell::Item] = ItemKind::Exit; }, [] { return G.LevelDone > 0; },
+         {Sfx::Pickup, Sfx::Exit}},
+        {"hurt", [] { G.Map[101][0][Cell::HazardOffset] = 3264; }, [] { return G.Lives < 3; }, {kHurt}},
         {"last life: game over",
          [] {
              G.Lives = 0;
-             G.Map[101][0][8] = 3264;
+             G.Map[101][0][Cell::HazardOffset] = 3264;
          },
-         [] { return G.EndState != 0; }, {kHurt, 12}},
+         [] { return G.EndState != Ending::None; }, {kHurt, Sfx::GameOver}},
         {"back to the menu after the game",
          [] {
              G.Lives = 0;
-             G.Map[101][0][8] = 3264;
+             G.Map[101][0][Cell::HazardOffset] = 3264;
          },
-         [] { return G.GameMode == 0; }, {kHurt, 12, 95}},
+         [] { return G.GameMode == Mode::Menu; }, {kHurt, Sfx::GameOver, Sfx::Jingle}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
@@ -378,8 +381,8 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
         SetUp();
         Open(100, 95, 110);
         Open(101, 95, 110);  // a hazard row just below
-        G.Map[101][0][9] = 0;
-        for (int k = 1; k <= 6; k++) G.ItemGot[k] = 0;
+        G.Map[101][0][Cell::HazardSpeed] = 0;
+        for (int k = ItemKind::FirstGem; k <= ItemKind::Exit; k++) G.ItemGot[k] = 0;
         G.BonusLifeGiven = 0;
         c.set();
         Place(100, 100);
@@ -396,8 +399,8 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
         ASSERT_EQ(Asked.size(), c.sounds.size()) << testing::PrintToString(Asked);
         for (size_t i = 0; i < Asked.size(); i++) {
             if (c.sounds[i] == kHurt) {
-                EXPECT_GE(Asked[i], 13) << i;
-                EXPECT_LE(Asked[i], 17) << i;
+                EXPECT_GE(Asked[i], Sfx::HurtFirst) << i;
+                EXPECT_LE(Asked[i], Sfx::HurtLast) << i;
             } else {
                 EXPECT_EQ(Asked[i], c.sounds[i]) << i;
             }
@@ -405,13 +408,14 @@ TEST_F(PlayTest, EachEventPlaysItsSound) {
     }
 }
 
-// Image records of the sprite sheet (slot 0) with this frame in the last
-// update's list.
+// Image records of the sprite sheet with this frame in the last update's
+// list.
 std::vector<const double*> SpriteRecords(int frame) {
     std::vector<const double*> out;
     for (int i = 0; i < ASys.DrawTo; i++) {
-        const double* r = &ASys.Draw[i * 30];
-        if (r[0] == 11 && r[28] == 0 && r[29] == frame) out.push_back(r);
+        const double* r = &ASys.Draw[i * kRecord];
+        if (r[DrawSlot::Code] == DrawCmd::Image && r[DrawSlot::Image] == Img::Gfx && r[DrawSlot::Frame] == frame)
+            out.push_back(r);
     }
     return out;
 }
@@ -426,8 +430,8 @@ TEST_F(PlayTest, HazardHitBoxEdgesAndFacing) {
         {15.5f, 0, true}, {16, 0, false}, {-15.5f, 0, true}, {-16, 0, false},
         {0, 0.001f, true}, {40, -0.001f, false},
     };
-    const int saved = ASys.iFrames[0];
-    ASys.iFrames[0] = 25;  // the sheet is loaded: frames are recorded
+    const int saved = ASys.iFrames[Img::Gfx];
+    ASys.iFrames[Img::Gfx] = 25;  // the sheet is loaded: frames are recorded
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dx " << c.dx << " speed " << c.speed);
         TearDown();
@@ -438,26 +442,26 @@ TEST_F(PlayTest, HazardHitBoxEdgesAndFacing) {
         // the player's centre (x 3200), less the step it takes this update.
         float offset = c.dx - c.speed;
         if (offset < 0) offset += 1600;
-        G.Map[99][0][8] = offset;
-        G.Map[99][0][9] = c.speed;
+        G.Map[99][0][Cell::HazardOffset] = offset;
+        G.Map[99][0][Cell::HazardSpeed] = c.speed;
         ASys.DrawTo = 0;
         G.DoGame();
         EXPECT_EQ(G.Lives, c.hit ? 2 : 3);
-        std::vector<const double*> hazards = SpriteRecords(13);
+        std::vector<const double*> hazards = SpriteRecords(GfxFrame::Hazard);
         ASSERT_FALSE(hazards.empty());
         for (const double* r : hazards) {
-            if (c.speed < 0) EXPECT_LT(r[21], 0) << "flying left: mirrored";
-            else EXPECT_GT(r[21], 0);
+            if (c.speed < 0) EXPECT_LT(r[DrawSlot::StateCopy + DrawState::SizeX], 0) << "flying left: mirrored";
+            else EXPECT_GT(r[DrawSlot::StateCopy + DrawState::SizeX], 0);
         }
     }
-    ASys.iFrames[0] = saved;
+    ASys.iFrames[Img::Gfx] = saved;
 }
 
-// While hurt the player flashes (frame 17 over the sprite); once the last
+// While hurt the player flashes (a frame over the sprite); once the last
 // life is gone the player is not drawn at all.
 TEST_F(PlayTest, HurtFlashesAndTheDeadPlayerIsHidden) {
-    const int saved = ASys.iFrames[0];
-    ASys.iFrames[0] = 25;
+    const int saved = ASys.iFrames[Img::Gfx];
+    ASys.iFrames[Img::Gfx] = 25;
     Open(100, 95, 105);
     Place(100, 100);
     // Sprites at the player's place (the score line's glyphs, drawn from
@@ -465,45 +469,47 @@ TEST_F(PlayTest, HurtFlashesAndTheDeadPlayerIsHidden) {
     auto atPlayer = [](const std::vector<const double*>& records) {
         int n = 0;
         for (const double* r : records)
-            n += std::fabs(r[1] - (G.PlayerScreenX - rw2)) < 1 && std::fabs(r[2] - (G.PlayerScreenY - rh2)) < 1;
+            n += std::fabs(r[DrawSlot::X] - (G.PlayerScreenX - rw2)) < 1 &&
+                 std::fabs(r[DrawSlot::Y] - (G.PlayerScreenY - rh2)) < 1;
         return n;
     };
     auto playerDrawn = [&] {
         int n = 0;
-        for (int f = 0; f <= 11; f++) n += atPlayer(SpriteRecords(f));
+        // Every frame the player has: walking, in the air, hanging.
+        for (int f = GfxFrame::Walk; f < GfxFrame::Tile; f++) n += atPlayer(SpriteRecords(f));
         return n;
     };
     ASys.DrawTo = 0;
     G.DoGame();
     EXPECT_EQ(playerDrawn(), 1);
-    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0) << "no flash unhurt";
+    EXPECT_EQ(atPlayer(SpriteRecords(GfxFrame::HurtFlash)), 0) << "no flash unhurt";
     G.HurtTime = 60;
     ASys.DrawTo = 0;
     G.DoGame();
     EXPECT_EQ(playerDrawn(), 1);
-    EXPECT_EQ(atPlayer(SpriteRecords(17)), 1) << "flash while hurt";
+    EXPECT_EQ(atPlayer(SpriteRecords(GfxFrame::HurtFlash)), 1) << "flash while hurt";
     G.HurtTime = 0;
     G.Lives = -1;
     G.DeathTime = 1;
     ASys.DrawTo = 0;
     G.DoGame();
     EXPECT_EQ(playerDrawn(), 0) << "dead: hidden";
-    EXPECT_EQ(atPlayer(SpriteRecords(17)), 0);
-    ASys.iFrames[0] = saved;
+    EXPECT_EQ(atPlayer(SpriteRecords(GfxFrame::HurtFlash)), 0);
+    ASys.iFrames[Img::Gfx] = saved;
 }
 
 TEST_F(PlayTest, AnItemOffScreenIsNotCollected) {
     Open(100, 95, 105);
-    G.Map[100][100][1] = 2;
+    G.Map[100][100][Cell::Item] = 2;
     Place(100, 100);
     // The camera lags far to the right: the player's own cell is off screen.
     G.ScrollX += 3000;
     G.PlayerScreenX = 100 * 32 - G.ScrollX;
     Run(10);
-    EXPECT_EQ(G.Map[100][100][1], 2);
+    EXPECT_EQ(G.Map[100][100][Cell::Item], 2);
     EXPECT_EQ(G.Score, 0);
     Run(80);  // the camera catches up
-    EXPECT_EQ(G.Map[100][100][1], 0);
+    EXPECT_EQ(G.Map[100][100][Cell::Item], 0);
     EXPECT_EQ(G.Score, 50);
 }
 
@@ -530,28 +536,30 @@ TEST_F(PlayTest, ItemTouchBoxEdgesAndCollectionBursts) {
         Place(100, 100);
         // The item in the player's own cell, at screen (400, 300); touch is
         // tested against where the player was shown by the last update.
-        if (c.gem) G.Map[100][100][1] = 2;
-        else G.Map[100][100][2] = 1;
+        if (c.gem) G.Map[100][100][Cell::Item] = 2;
+        else G.Map[100][100][Cell::Pickup] = 1;
         G.PlayerScreenX = 400 + c.dx;
         G.PlayerScreenY = 300 + c.dy;
         G.DoGame();
-        EXPECT_EQ(c.gem ? G.Map[100][100][1] : G.Map[100][100][2], c.taken ? 0 : (c.gem ? 2 : 1));
+        EXPECT_EQ(c.gem ? G.Map[100][100][Cell::Item] : G.Map[100][100][Cell::Pickup], c.taken ? 0 : (c.gem ? 2 : 1));
         EXPECT_EQ(G.Score, c.taken ? (c.gem ? 50 : 5) : 0);
 
         int sparks = 0, numbers = 0, offColour = 0;
         for (const auto& p : G.Particles) {
-            if (p[0] == 0) continue;
+            if (p[Particle::Kind] == 0) continue;
             // A particle thrown this update has moved once from the item's
             // centre, world (3200, 3200).
-            if (p[0] == 99) {
+            if (p[Particle::Kind] == ParticleKind::Points) {
                 ++numbers;
-                EXPECT_EQ(p[9], c.gem ? 50 : 5) << "the points it shows";
+                EXPECT_EQ(p[Particle::Frame], c.gem ? 50 : 5) << "the points it shows";
                 continue;
             }
             ++sparks;
-            const bool gemHue = p[8] == 60 || p[8] == 30, pickupHue = p[8] == 110 || p[8] == 150;
+            const float hue = p[Particle::Hue];
+            const bool gemHue = hue == 60 || hue == 30, pickupHue = hue == 110 || hue == 150;
             if (!(c.gem ? gemHue : pickupHue)) ++offColour;
-            EXPECT_LT(std::fabs(p[1] - 3200) + std::fabs(p[2] - 3200), 40) << "thrown from the item";
+            EXPECT_LT(std::fabs(p[Particle::X] - 3200) + std::fabs(p[Particle::Y] - 3200), 40)
+                << "thrown from the item";
         }
         EXPECT_EQ(sparks, c.taken ? (c.gem ? 32 : 16) : 0);
         EXPECT_EQ(numbers, c.taken ? 1 : 0);
@@ -562,8 +570,8 @@ TEST_F(PlayTest, ItemTouchBoxEdgesAndCollectionBursts) {
 // The five gems of the level stand in a row in the bottom right corner,
 // faint until taken, in gem order; screenshot mode hides the row.
 TEST_F(PlayTest, HudGemRowShowsTheGemsTaken) {
-    const int saved = ASys.iFrames[0];
-    ASys.iFrames[0] = 25;  // the sheet is loaded: frames are recorded
+    const int saved = ASys.iFrames[Img::Gfx];
+    ASys.iFrames[Img::Gfx] = 25;  // the sheet is loaded: frames are recorded
     Open(100, 95, 105);
     Place(100, 100);
     G.ItemGot[2] = G.ItemGot[5] = 1;
@@ -572,7 +580,7 @@ TEST_F(PlayTest, HudGemRowShowsTheGemsTaken) {
     for (int gem = 1; gem <= 5; gem++) {
         SCOPED_TRACE(gem);
         std::vector<const double*> row;
-        for (const double* r : SpriteRecords(17 + gem))
+        for (const double* r : SpriteRecords(GfxFrame::ItemBase + gem))
             if (r[DrawSlot::Y] == 600 - 32 - rh2) row.push_back(r);
         ASSERT_EQ(row.size(), 1u);
         EXPECT_EQ(row[0][DrawSlot::X], 800 - 6 * 32 + (gem - 1) * 32 - rw2);
@@ -583,9 +591,10 @@ TEST_F(PlayTest, HudGemRowShowsTheGemsTaken) {
     ASys.DrawTo = 0;
     G.DoGame();
     for (int gem = 1; gem <= 5; gem++)
-        for (const double* r : SpriteRecords(17 + gem)) EXPECT_NE(r[DrawSlot::Y], 600 - 32 - rh2) << gem;
+        for (const double* r : SpriteRecords(GfxFrame::ItemBase + gem))
+            EXPECT_NE(r[DrawSlot::Y], 600 - 32 - rh2) << gem;
     G.ScreenshotMode = 0;
-    ASys.iFrames[0] = saved;
+    ASys.iFrames[Img::Gfx] = saved;
 }
 
 // The pause button in the top left corner works with the pointer in play:
@@ -610,18 +619,18 @@ TEST_F(PlayTest, ThePointersPauseButtonPausesPlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pointer at " << c.x << "," << c.y);
         G.Paused = 0;
-        G.PauseSel = 0;
+        G.PauseSel = PauseItem::Quit;
         G.PointerPlay = c.pointerPlay;
         for (auto& t : ASys.Touch)
             for (float& v : t) v = 0;
-        ASys.Touch[0][1] = c.x;
-        ASys.Touch[0][2] = c.y;
-        ASys.Touch[0][5] = 1;  // the primary button held
+        ASys.Touch[0][PointerSlot::X] = c.x;
+        ASys.Touch[0][PointerSlot::Y] = c.y;
+        ASys.Touch[0][PointerSlot::Primary] = 1;  // held
         ASys.DrawTo = 0;
         G.Ingame();
         EXPECT_EQ(G.Paused, c.pauses ? 1 : 0);
         if (c.pauses) {
-            EXPECT_EQ(G.PauseSel, 1) << "the pause menu opens on Resume";
+            EXPECT_EQ(G.PauseSel, PauseItem::Resume) << "the pause menu opens on Resume";
         }
         const double* button = nullptr;
         for (int i = 0; i < ASys.DrawTo; i++) {
@@ -644,7 +653,7 @@ TEST_F(PlayTest, ThePointersPauseButtonPausesPlay) {
 // invulnerability.
 TEST_F(PlayTest, HitsCostALifeThenInvulnerability) {
     Open(99, 95, 105);
-    G.Map[99][0][8] = 0;  // a still hazard at column 100 (3200 px)
+    G.Map[99][0][Cell::HazardOffset] = 0;  // a still hazard at column 100 (3200 px)
     Place(100, 99);
     Run(1);
     EXPECT_EQ(G.Lives, 2);
@@ -660,24 +669,24 @@ TEST_F(PlayTest, HitsCostALifeThenInvulnerability) {
 
 TEST_F(PlayTest, HazardsMoveAndWrapButCannotHitWhileTheLevelEnds) {
     Open(99, 95, 105);
-    G.Map[99][0][8] = 1598;
-    G.Map[99][0][9] = 4;
-    G.Map[97][0][8] = 2;
-    G.Map[97][0][9] = -4;
+    G.Map[99][0][Cell::HazardOffset] = 1598;
+    G.Map[99][0][Cell::HazardSpeed] = 4;
+    G.Map[97][0][Cell::HazardOffset] = 2;
+    G.Map[97][0][Cell::HazardSpeed] = -4;
     Place(100, 99);
     G.LevelDone = 1;
     Run(1);
-    EXPECT_EQ(G.Map[99][0][8], 2);     // 1602 wrapped
-    EXPECT_EQ(G.Map[97][0][8], 1598);  // -2 wrapped
-    G.Map[99][0][8] = 0;
-    G.Map[99][0][9] = 0;
+    EXPECT_EQ(G.Map[99][0][Cell::HazardOffset], 2);     // 1602 wrapped
+    EXPECT_EQ(G.Map[97][0][Cell::HazardOffset], 1598);  // -2 wrapped
+    G.Map[99][0][Cell::HazardOffset] = 0;
+    G.Map[99][0][Cell::HazardSpeed] = 0;
     Run(5);
     EXPECT_EQ(G.Lives, 3);
 }
 
 TEST_F(PlayTest, LastLifeLostEndsTheGameAndTheBannerReturnsToTheMenu) {
     Open(99, 95, 105);
-    G.Map[99][0][8] = 0;
+    G.Map[99][0][Cell::HazardOffset] = 0;
     G.Lives = 0;
     Place(100, 99);
     Run(1);
@@ -685,7 +694,7 @@ TEST_F(PlayTest, LastLifeLostEndsTheGameAndTheBannerReturnsToTheMenu) {
     EXPECT_EQ(G.DeathTime, 1);
     EXPECT_EQ(G.HurtTime, 0);
     int sparks = 0;
-    for (int i = 0; i < 256; i++) sparks += G.Particles[i][0] > 0;
+    for (int i = 0; i < 256; i++) sparks += G.Particles[i][Particle::Kind] > 0;
     EXPECT_EQ(sparks, 16);
     // A second hit while dead: no sound, no sparks, no invulnerability, and
     // the end comes no sooner.
@@ -694,28 +703,28 @@ TEST_F(PlayTest, LastLifeLostEndsTheGameAndTheBannerReturnsToTheMenu) {
     EXPECT_EQ(G.HurtTime, 0);
     EXPECT_EQ(G.DeathTime, 2);
     int after = 0;
-    for (int i = 0; i < 256; i++) after += G.Particles[i][0] > 0;
+    for (int i = 0; i < 256; i++) after += G.Particles[i][Particle::Kind] > 0;
     EXPECT_EQ(after, 16);
     for (int i = 0; i < 28; i++) G.LoopTarget();
     EXPECT_EQ(G.DeathTime, 30);
-    EXPECT_EQ(G.EndState, 0);
+    EXPECT_EQ(G.EndState, Ending::None);
     G.LoopTarget();  // DeathTime passes 30: game over
-    EXPECT_EQ(G.EndState, 1);
-    EXPECT_EQ(G.EndKind, 1);
+    EXPECT_EQ(G.EndState, Ending::GameOver);
+    EXPECT_EQ(G.EndKind, Ending::GameOver);
     EXPECT_EQ(G.EndTime, 1);
     int updates = 0;
-    while (G.GameMode == 10 && updates < 500) {
+    while (G.GameMode == Mode::Play && updates < 500) {
         G.LoopTarget();
         updates++;
         // No input acts while the banner shows.
-        ASSERT_NE(G.KeyLock[10], 0);
+        ASSERT_NE(G.KeyLock[Lock::Select], 0);
     }
-    EXPECT_EQ(G.GameMode, 1);
+    EXPECT_EQ(G.GameMode, Mode::ToMenu);
     EXPECT_EQ(G.EndTime, 121);  // more than 120 banner frames
     EXPECT_EQ(updates, 120);
     G.LoopTarget();
-    EXPECT_EQ(G.GameMode, 0);
-    EXPECT_EQ(G.EndState, 0);
+    EXPECT_EQ(G.GameMode, Mode::Menu);
+    EXPECT_EQ(G.EndState, Ending::None);
     // On the menu the banner runs out three times as fast.
     float t = G.EndTime;
     G.LoopTarget();
@@ -738,9 +747,9 @@ TEST_F(PlayTest, NoCellOutsideTheMapIsEverRead) {
     Hold(Action::Button1);
     Run(50);
     EXPECT_GE(Height(), 247.5f);
-    EXPECT_EQ(G.TileAt(250, 100), 1);
+    EXPECT_EQ(G.TileAt(kMapSize, 100), 1);
     EXPECT_EQ(G.TileAt(-1, 100), 1);
-    EXPECT_EQ(G.TileAt(100, 250), 1);
+    EXPECT_EQ(G.TileAt(100, kMapSize), 1);
 }
 
 TEST_F(PlayTest, TheBuildRunsOneStepPerUpdateAndNothingMoves) {
@@ -757,7 +766,7 @@ TEST_F(PlayTest, TheBuildRunsOneStepPerUpdateAndNothingMoves) {
     G.DoGame();
     EXPECT_EQ(G.BuildStage, 0);
     EXPECT_EQ(G.MaxDist, 128);
-    EXPECT_EQ(G.Map[146][82][1], 6);
+    EXPECT_EQ(G.Map[146][82][Cell::Item], ItemKind::Exit);
     EXPECT_EQ(G.ScrollX, G.CamX);
     EXPECT_EQ(G.CamX, 100 * 32 - 400);
 }
@@ -780,18 +789,18 @@ TEST_F(PlayTest, ScrollEasesAndSnaps) {
 TEST_F(PlayTest, StartOrEscapePausesOnlyAfterRelease) {
     Open(100, 95, 105);
     Place(100, 100);
-    G.KeyLock[98] = 1;  // Start was held when play began
+    G.KeyLock[Lock::Confirm] = 1;  // Start was held when play began
     Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);
     Release();
     G.LoopTarget();
-    EXPECT_EQ(G.KeyLock[98], 0);
+    EXPECT_EQ(G.KeyLock[Lock::Confirm], 0);
     Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
-    EXPECT_EQ(G.PauseSel, 1);
-    EXPECT_EQ(G.KeyLock[10], 1);
+    EXPECT_EQ(G.PauseSel, PauseItem::Resume);
+    EXPECT_EQ(G.KeyLock[Lock::Select], 1);
     // Paused: play does not move.
     Release();
     Hold(Action::Right);
@@ -801,18 +810,18 @@ TEST_F(PlayTest, StartOrEscapePausesOnlyAfterRelease) {
 
     G.Paused = 0;
     Release();
-    G.KeyLock[98] = 0;
-    ASys.Keyv[99] = 1;  // Escape
+    G.KeyLock[Lock::Confirm] = 0;
+    ASys.Keyv[InputSlot::Cancel] = 1;  // Escape
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
-    ASys.Keyv[99] = 0;
+    ASys.Keyv[InputSlot::Cancel] = 0;
 }
 
 TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     Open(100, 95, 105);
     Place(100, 100);
     G.Paused = 1;
-    G.PauseSel = 1;
+    G.PauseSel = PauseItem::Resume;
     G.LockKeys();
     // Held Button 1 from the pausing does nothing until released.
     Hold(Action::Button1);
@@ -823,15 +832,15 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     Hold(Action::Button1);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);  // resumed
-    EXPECT_EQ(G.EndState, 0);
+    EXPECT_EQ(G.EndState, Ending::None);
 
     struct Case {
         int presses;  // Right (+) or Left (-)
         int sel;
-    } cases[] = {{1, 2}, {2, 0}, {-1, 0}, {-2, 2}};
+    } cases[] = {{1, PauseItem::Options}, {2, PauseItem::Quit}, {-1, PauseItem::Quit}, {-2, PauseItem::Options}};
     for (const Case& c : cases) {
         G.Paused = 1;
-        G.PauseSel = 1;
+        G.PauseSel = PauseItem::Resume;
         for (int i = 0; i < std::abs(c.presses); i++) {
             Release();
             G.LoopTarget();
@@ -847,32 +856,32 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     // banner and then returns to the menu.
     Release();
     G.Paused = 1;
-    G.PauseSel = 0;
+    G.PauseSel = PauseItem::Quit;
     G.LoopTarget();
     Hold(Action::Start);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 0);
-    EXPECT_EQ(G.EndState, -1);
-    EXPECT_EQ(G.EndKind, -1);
-    G.EndGame(1);  // a later ending changes nothing
-    EXPECT_EQ(G.EndKind, -1);
+    EXPECT_EQ(G.EndState, Ending::Quit);
+    EXPECT_EQ(G.EndKind, Ending::Quit);
+    G.EndGame(Ending::GameOver);  // a later ending changes nothing
+    EXPECT_EQ(G.EndKind, Ending::Quit);
     Release();
-    for (int i = 0; i < 130 && G.GameMode == 10; i++) G.LoopTarget();
-    EXPECT_EQ(G.GameMode, 1);
+    for (int i = 0; i < 130 && G.GameMode == Mode::Play; i++) G.LoopTarget();
+    EXPECT_EQ(G.GameMode, Mode::ToMenu);
 
     // Options: the options screen replaces the pause screen while play
     // stands still; leaving it by Back/Select returns to the pause menu.
-    G.GameMode = 10;
-    G.EndState = 0;
+    G.GameMode = Mode::Play;
+    G.EndState = Ending::None;
     G.EndTime = 0;
     G.Paused = 1;
-    G.PauseSel = 2;
+    G.PauseSel = PauseItem::Options;
     G.NameAtOptionsOpen.clear();
     G.LoopTarget();
     Hold(Action::Button1);
     G.LoopTarget();
     EXPECT_EQ(G.Paused, 1);
-    EXPECT_EQ(G.Overlay, 1);
+    EXPECT_EQ(G.Overlay, Screen::Options);
     // The name on the way in, so that leaving with a new one sends the scores.
     EXPECT_EQ(G.NameAtOptionsOpen, G.ShowName());
     const float across = Across();
@@ -880,13 +889,13 @@ TEST_F(PlayTest, PauseMenuResumeQuitOptionsAndSelectionWrap) {
     G.LoopTarget();
     Hold(Action::Right);  // would walk the player if play ran under the options
     G.LoopTarget();
-    EXPECT_EQ(G.Overlay, 1);
+    EXPECT_EQ(G.Overlay, Screen::Options);
     EXPECT_EQ(Across(), across);
     Release();
     G.LoopTarget();
     Hold(Action::BackSelect);
     G.LoopTarget();
-    EXPECT_EQ(G.Overlay, 0);
+    EXPECT_EQ(G.Overlay, Screen::None);
     EXPECT_EQ(G.Paused, 1);
 }
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 class Redefine : public ScreenTest {
 protected:
     void SetUp() override {
-        OpenScreen(3, true);
+        OpenScreen(Screen::Redefine, true);
         ThisGame.RedefRow = 0;
         ThisGame.RedefCol = 0;
         ThisGame.RedefState = 0;
@@ -32,17 +32,6 @@ protected:
         ThisGame.OptScroll = 0;
     }
 
-    static void Tick(std::initializer_list<int> keys) {
-        Hold(keys);
-        ThisGame.PollInput(ThisGame.Settings[10]);
-        ThisGame.LastMouseDown = ThisGame.mdall();
-        ASys.DrawTo = 0;
-        ThisGame.LoopTarget();
-    }
-    static void Press(int key) {
-        Tick({key});
-        Tick({});
-    }
     static void Select(int row, int col) {
         ThisGame.RedefRow = row;
         ThisGame.RedefCol = col;
@@ -50,7 +39,7 @@ protected:
     // The codes bound to an action, newest first.
     static std::vector<int> Bindings(int action) {
         std::vector<int> codes;
-        for (int slot = 63; slot >= 0; --slot)
+        for (int slot = kBindingSlots - 1; slot >= 0; --slot)
             if (ThisGame.KeyValue(action, slot) > 0) codes.push_back(ThisGame.KeyValue(action, slot));
         return codes;
     }
@@ -94,7 +83,7 @@ TEST_F(Redefine, SelectionWrapsRowsAndClampsColumns) {
         EXPECT_EQ(ThisGame.RedefCol, s.col) << s.key;
         EXPECT_EQ(ThisGame.RedefSelected(), s.entry) << s.key;
     }
-    EXPECT_EQ(ThisGame.Overlay, 3);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Redefine);
 }
 
 TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
@@ -104,13 +93,13 @@ TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     ASSERT_EQ(ThisGame.RedefState, 2);
     for (int i = 0; i < 5; ++i) Tick({Key::Return});
     EXPECT_EQ(ThisGame.RedefState, 2);
-    EXPECT_TRUE(Bound(10, Key::Return));
+    EXPECT_TRUE(Bound(Action::Button1, Key::Return));
     // Another key pressed while Return is still held is taken.
     Tick({Key::Return, Key::Q});
-    EXPECT_EQ(TakeLog(), "Button Caught 81\n");
+    EXPECT_EQ(TakeLog(), "Button Caught " + std::to_string(Key::Q) + "\n");
     EXPECT_EQ(ThisGame.RedefState, 0);
-    EXPECT_EQ(Bindings(0).front(), Key::Q);
-    EXPECT_TRUE(Bound(10, Key::Return));
+    EXPECT_EQ(Bindings(Action::Up).front(), Key::Q);
+    EXPECT_TRUE(Bound(Action::Button1, Key::Return));
 
     // Released and pressed again, the opening key itself is taken.
     Tick({});
@@ -122,9 +111,9 @@ TEST_F(Redefine, CaptureIgnoresTheOpeningKeyUntilLetGo) {
     ASSERT_EQ(ThisGame.RedefState, 2);
     StartLog();
     Tick({Key::Return});
-    EXPECT_EQ(TakeLog(), "Button Caught 257\n");
-    EXPECT_EQ(Bindings(3).front(), Key::Return);
-    EXPECT_FALSE(Bound(10, Key::Return));  // moved, not copied
+    EXPECT_EQ(TakeLog(), "Button Caught " + std::to_string(Key::Return) + "\n");
+    EXPECT_EQ(Bindings(Action::Left).front(), Key::Return);
+    EXPECT_FALSE(Bound(Action::Button1, Key::Return));  // moved, not copied
 }
 
 TEST_F(Redefine, BindingAKeyUsedElsewhereMovesItInTheLists) {
@@ -135,8 +124,8 @@ TEST_F(Redefine, BindingAKeyUsedElsewhereMovesItInTheLists) {
     Tick({});
     Tick({});
     Tick({Key::X});  // X belonged to Button 2
-    EXPECT_TRUE(Bound(10, Key::X));
-    EXPECT_FALSE(Bound(11, Key::X));
+    EXPECT_TRUE(Bound(Action::Button1, Key::X));
+    EXPECT_FALSE(Bound(Action::Button2, Key::X));
     // The list shows the newest binding lowest, at the controller's height
     // less 128 (600 - 112 - 128 = 360).
     Tick({});
@@ -153,7 +142,7 @@ TEST_F(Redefine, BindingAKeyUsedElsewhereMovesItInTheLists) {
 TEST_F(Redefine, CaptureGivesUpAfter360Updates) {
     LoadTestFont();
     Select(0, 1);  // Right Shoulder
-    const std::vector<int> before = Bindings(15);
+    const std::vector<int> before = Bindings(Action::RightShoulder);
     Press(Key::Z);
     EXPECT_TRUE(Drew("Hit button for"));
     EXPECT_TRUE(Drew("Right Shoulder"));
@@ -163,7 +152,7 @@ TEST_F(Redefine, CaptureGivesUpAfter360Updates) {
         updates++;
     }
     EXPECT_EQ(updates, 360);
-    EXPECT_EQ(Bindings(15), before);
+    EXPECT_EQ(Bindings(Action::RightShoulder), before);
     EXPECT_EQ(ThisGame.RedefTimeout, 0);
     // Browsing again.
     Press(Key::Down);
@@ -187,8 +176,10 @@ TEST_F(Redefine, TestPeriodCountsDownShowsPressesAndHoldsTheSelection) {
         // Right held shows on the pad: its square at 40 right of the pad's
         // centre (250, 488) is drawn 50 wide instead of 40.
         for (int i = 0; i < ASys.DrawTo; ++i) {
-            const double* r = &ASys.Draw[i * 30];
-            if (r[0] == 1 && r[1] + 400 == 290 && r[2] + 300 == 488 && r[3] == 50) grew = true;
+            const double* r = &ASys.Draw[i * kRecord];
+            if (r[DrawSlot::Code] == DrawCmd::Rect && r[DrawSlot::X] + 400 == 290 && r[DrawSlot::Y] + 300 == 488 &&
+                r[DrawSlot::W] == 50)
+                grew = true;
         }
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1", "0"}));
@@ -205,14 +196,14 @@ TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
     LoadTestFont();
     ThisGame.MixJoy = 1;  // as the framework starts: controllers count for the fixed slots
     PlugEngaged(0);
-    auto pad = [](std::initializer_list<int> buttons) { PadPress(buttons, [] { Tick({}); }); };
+    auto pad = [this](std::initializer_list<int> buttons) { PadPress(buttons, [this] { Tick({}); }); };
     // The screen answers the standard layout whatever the bindings: d-pad
     // down three times and right once reach Button 1, pad button 0 captures.
     pad({12});
     pad({12});
     pad({12});
     pad({11});
-    ASSERT_EQ(ThisGame.RedefSelected(), 10);
+    ASSERT_EQ(ThisGame.RedefSelected(), Action::Button1);
     pad({0});
     ASSERT_EQ(ThisGame.RedefState, 2);
     Tick({});
@@ -220,14 +211,14 @@ TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
     StartLog();
     Plug(0, {}, {3});
     Tick({});
-    EXPECT_EQ(TakeLog(), "Button Caught 503\n");
+    EXPECT_EQ(TakeLog(), "Button Caught " + std::to_string(PadCode(0, 3)) + "\n");
     Plug(0);
     Tick({});
     // One binding per controller: 503 replaces 500, and leaves Button 4.
-    EXPECT_TRUE(Bound(10, 503));
-    EXPECT_FALSE(Bound(10, 500));
-    EXPECT_TRUE(Bound(10, 600));
-    EXPECT_FALSE(Bound(13, 503));
+    EXPECT_TRUE(Bound(Action::Button1, PadCode(0, 3)));
+    EXPECT_FALSE(Bound(Action::Button1, PadCode(0, 0)));
+    EXPECT_TRUE(Bound(Action::Button1, PadCode(1, 0)));
+    EXPECT_FALSE(Bound(Action::Button4, PadCode(0, 3)));
     EXPECT_TRUE(Drew("Joy 1 Button 3"));
     EXPECT_FALSE(Drew("Joy 1 Button 0"));
     Feed.pad[0] = InputPad{};
@@ -237,9 +228,10 @@ TEST_F(Redefine, AControllerNavigatesAndItsButtonsAreCaptured) {
 TEST_F(Redefine, SelectedPartIsHighlighted) {
     auto colourAt = [](float x, float y, double w) {
         for (int i = 0; i < ASys.DrawTo; ++i) {
-            const double* r = &ASys.Draw[i * 30];
-            if ((r[0] == 1 || r[0] == 3) && r[1] + 400 == x && r[2] + 300 == y && r[3] == w)
-                return std::vector<double>{r[11], r[12], r[13]};
+            const double* r = &ASys.Draw[i * kRecord];
+            if ((r[DrawSlot::Code] == DrawCmd::Rect || r[DrawSlot::Code] == DrawCmd::Oval) &&
+                r[DrawSlot::X] + 400 == x && r[DrawSlot::Y] + 300 == y && r[DrawSlot::W] == w)
+                return std::vector<double>{r[DrawSlot::BottomR], r[DrawSlot::BottomG], r[DrawSlot::BottomB]};
         }
         return std::vector<double>{};
     };
@@ -257,18 +249,18 @@ TEST_F(Redefine, SelectedPartIsHighlighted) {
 
 TEST_F(Redefine, OnlySaveLeavesAndItStoresTheSettings) {
     Press(Key::Escape);
-    EXPECT_EQ(ThisGame.Overlay, 3);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Redefine);
     Select(-2, 0);
     Tick({Key::Z});
-    EXPECT_EQ(ThisGame.Overlay, 1);
+    EXPECT_EQ(ThisGame.Overlay, Screen::Options);
     EXPECT_TRUE(fs::exists(dir + "/Settings.sav"));
-    EXPECT_EQ(ThisGame.KeyLock[10], 1);  // Z must be let go on the options
+    EXPECT_EQ(ThisGame.KeyLock[Lock::Select], 1);  // Z must be let go on the options
 }
 
 // Settings changed on the options and redefinition screens, all by keys,
 // are what the next launch loads.
 TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
-    ThisGame.Overlay = 1;
+    ThisGame.Overlay = Screen::Options;
     Press(Key::Down);  // SFX Volume
     Press(Key::Left);
     Press(Key::Left);
@@ -276,7 +268,7 @@ TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     Press(Key::Return);
     for (int i = 0; i < 2; ++i) Press(Key::Down);  // Controller
     Press(Key::Return);
-    ASSERT_EQ(ThisGame.Overlay, 3);
+    ASSERT_EQ(ThisGame.Overlay, Screen::Redefine);
     Press(Key::Down);  // row 1, Up
     Press(Key::Right);  // Button 4
     Press(Key::Z);
@@ -284,31 +276,27 @@ TEST_F(Redefine, SettingsChangedOnTheScreensSurviveARestart) {
     Tick({});
     Tick({Key::P});
     Tick({});
-    ASSERT_TRUE(Bound(13, Key::P));
+    ASSERT_TRUE(Bound(Action::Button4, Key::P));
     for (int i = 0; i < 3; ++i) Press(Key::Up);  // "Save"
     Press(Key::Z);
-    ASSERT_EQ(ThisGame.Overlay, 1);
+    ASSERT_EQ(ThisGame.Overlay, Screen::Options);
     Press(Key::Escape);
-    ASSERT_EQ(ThisGame.Overlay, 0);
-    ASSERT_EQ(ThisGame.Settings[0], 5);
-    ASSERT_EQ(ThisGame.Settings[23], 1);
+    ASSERT_EQ(ThisGame.Overlay, Screen::None);
+    ASSERT_EQ(ThisGame.Settings[Setting::SfxVolume], 5);
+    ASSERT_EQ(ThisGame.Settings[Setting::ReducedMotion], 1);
 
     // The next launch: defaults, default bindings, then the files.
-    std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
-    ThisGame.Settings[0] = 7;
-    ThisGame.Settings[1] = 7;
-    ThisGame.Settings[101] = 2;
-    ThisGame.KeyDefaults();
-    ASSERT_FALSE(Bound(13, Key::P));
+    ResetSettings(7);
+    ASSERT_FALSE(Bound(Action::Button4, Key::P));
     StartLog();
     ThisGame.Load();
     TakeLog();
-    EXPECT_EQ(ThisGame.Settings[0], 5);
-    EXPECT_EQ(ThisGame.Settings[1], 7);
-    EXPECT_EQ(ThisGame.Settings[23], 1);
-    EXPECT_EQ(Bindings(13).front(), Key::P);
-    for (int a = 0; a < 16; ++a) {
-        if (a == 13) continue;
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 5);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::ReducedMotion], 1);
+    EXPECT_EQ(Bindings(Action::Button4).front(), Key::P);
+    for (int a = 0; a < Action::Count; ++a) {
+        if (a == Action::Button4) continue;
         EXPECT_FALSE(Bound(a, Key::P)) << a;
     }
 }

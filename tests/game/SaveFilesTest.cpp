@@ -18,10 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "InputFixture.h"
 #include "LogRecorder.h"
-#include "MyGame.h"
-#include "ScoreProtocol.h"
+#include "ScreenFixture.h"
 
 namespace {
 
@@ -29,19 +27,20 @@ namespace fs = std::filesystem;
 
 const char* kSaveName = "Save_558_Tiny_Quellor.sav";
 
+// Where binding slot `slot` of `action` lies in "Settings.sav": after the
+// settings entries the file keeps, action by action.
+constexpr size_t BindingAt(int action, int slot) {
+    return 4 * (Setting::SaveFileFirst + action * kBindingSlots + slot);
+}
+
 // ThisGame as launch leaves it before Load: identity, keyword, defaults and
 // default bindings, with home in a fresh directory.
-class SaveFiles : public InputTest {
+class SaveFiles : public ScreenTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        char tmpl[] = "/tmp/quellor-save-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        std::strcpy(ThisGame.home, dir.c_str());
-        ThisGame.GameNum = 558;
-        ThisGame.SetKeyword(kQuellorKeyword);
-        ThisGame.SetTitle("Tiny Quellor");
+        ASSERT_NO_FATAL_FAILURE(MakeHome());
+        Identify();
         Defaults();
     }
     void TearDown() override {
@@ -49,12 +48,8 @@ protected:
         fs::remove_all(dir);
     }
     static void Defaults() {
-        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
         for (int64_t& v : ThisGame.ScoreTable) v = 0;
-        ThisGame.Settings[0] = 7;
-        ThisGame.Settings[1] = 7;
-        ThisGame.Settings[101] = 2;
-        ThisGame.KeyDefaults();
+        ResetSettings(7);
     }
     // Load with its log captured.
     static std::string LoadLog() {
@@ -87,28 +82,27 @@ protected:
     }
     // A player with history: a user ID, a name, options, progress and scores.
     static void FillPlayer() {
-        ThisGame.Settings[0] = 3;
-        ThisGame.Settings[20] = 4;
-        ThisGame.Settings[24] = 20261212;
-        ThisGame.Settings[25] = 183059;
-        ThisGame.Settings[26] = 4567890;
-        ThisGame.Settings[27] = ThisGame.UserCheck();
-        ThisGame.Settings[50] = 12 | 13 << 8;  // "AB"
+        ThisGame.Settings[Setting::SfxVolume] = 3;
+        ThisGame.Settings[Setting::Overscan] = 4;
+        ThisGame.Settings[Setting::UserIdDate] = 20261212;
+        ThisGame.Settings[Setting::UserIdTime] = 183059;
+        ThisGame.Settings[Setting::UserIdRandom] = 4567890;
+        ThisGame.Settings[Setting::UserIdCheck] = ThisGame.UserCheck();
+        ThisGame.Settings[Setting::Name] = 12 | 13 << 8;  // "AB"
         ThisGame.Settings[77] = -5;           // unused entries travel too
-        ThisGame.Settings[100] = 9;
-        ThisGame.Settings[101] = 3;
+        ThisGame.Settings[Setting::GamesStarted] = 9;
+        ThisGame.Settings[Setting::Path] = 3;
         ThisGame.Settings[150] = 123456;
         for (int i = 0; i < 22000; i += 7) ThisGame.ScoreTable[i] = i * 13 + 1;
         ThisGame.ScoreTable[21] = -42;
         ThisGame.ScoreTable[65] = (int64_t(5) << 32) + 77;  // only the low 32 bits are kept
-        ThisGame.SetKey(10, 71);  // G joins Button 1
+        ThisGame.SetKey(Action::Button1, 71);  // G joins Button 1
     }
-    std::string dir;
 };
 
 TEST_F(SaveFiles, ChecksumValues) {
-    ThisGame.Settings[24] = ThisGame.Settings[25] = 0;
-    for (int w = 100; w < 200; ++w) ThisGame.Settings[w] = 0;
+    ThisGame.Settings[Setting::UserIdDate] = ThisGame.Settings[Setting::UserIdTime] = 0;
+    for (int w = Setting::SaveFileFirst; w < Setting::Count; ++w) ThisGame.Settings[w] = 0;
     EXPECT_EQ(ThisGame.ProgressChecksum(), 198100);
     int a, b, c;
     ThisGame.ChecksumKeys(a, b, c);
@@ -116,8 +110,8 @@ TEST_F(SaveFiles, ChecksumValues) {
     EXPECT_EQ(b, 4);
     EXPECT_EQ(c, 2);
     // Negative user parts keep their sign through the truncating remainder.
-    ThisGame.Settings[24] = -7;
-    ThisGame.Settings[25] = -5;
+    ThisGame.Settings[Setting::UserIdDate] = -7;
+    ThisGame.Settings[Setting::UserIdTime] = -5;
     ThisGame.ChecksumKeys(a, b, c);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 3);
@@ -148,20 +142,23 @@ TEST_F(SaveFiles, FirstRunWithoutFiles) {
     EXPECT_NE(log.find("> Reset User\n"), std::string::npos);
     EXPECT_EQ(log.find("Checksum Error"), std::string::npos);
     EXPECT_EQ(log.find("Clearing Scoreboard"), std::string::npos);
-    EXPECT_EQ(ThisGame.Settings[0], 7);
-    EXPECT_EQ(ThisGame.Settings[1], 7);
-    EXPECT_EQ(ThisGame.Settings[101], 2);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 2);
     // The new user ID: today's date, a time, a number of at least 1000.
-    EXPECT_EQ(ThisGame.Settings[24], ThisGame.Date_Year() * 10000 + ThisGame.Date_Month() * 100 + ThisGame.Date_Day());
-    EXPECT_GE(ThisGame.Settings[25], 0);
-    EXPECT_LE(ThisGame.Settings[25], 235959);
-    EXPECT_GE(ThisGame.Settings[26], 1000);
-    EXPECT_LE(ThisGame.Settings[26], 9999999);
-    EXPECT_EQ(ThisGame.Settings[27], ThisGame.UserCheck());
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(ThisGame.Settings[124 + k], ThisGame.Settings[24 + k]);
-    EXPECT_EQ(ThisGame.Settings[127], ThisGame.SaveUserCheck());
-    std::string id = ThisGame.Strip(ThisGame.SixDigitString(ThisGame.Settings[24], ThisGame.Settings[25],
-                                                            ThisGame.Settings[26]));
+    EXPECT_EQ(ThisGame.Settings[Setting::UserIdDate],
+              ThisGame.Date_Year() * 10000 + ThisGame.Date_Month() * 100 + ThisGame.Date_Day());
+    EXPECT_GE(ThisGame.Settings[Setting::UserIdTime], 0);
+    EXPECT_LE(ThisGame.Settings[Setting::UserIdTime], 235959);
+    EXPECT_GE(ThisGame.Settings[Setting::UserIdRandom], 1000);
+    EXPECT_LE(ThisGame.Settings[Setting::UserIdRandom], 9999999);
+    EXPECT_EQ(ThisGame.Settings[Setting::UserIdCheck], ThisGame.UserCheck());
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(ThisGame.Settings[Setting::SaveIdDate + k], ThisGame.Settings[Setting::UserIdDate + k]);
+    EXPECT_EQ(ThisGame.Settings[Setting::SaveIdCheck], ThisGame.SaveUserCheck());
+    std::string id = ThisGame.Strip(ThisGame.SixDigitString(ThisGame.Settings[Setting::UserIdDate],
+                                                            ThisGame.Settings[Setting::UserIdTime],
+                                                            ThisGame.Settings[Setting::UserIdRandom]));
     EXPECT_NE(log.find("> User ID '" + id + "'\n"), std::string::npos);
 
     EXPECT_EQ(SaveLog(), "");
@@ -172,17 +169,18 @@ TEST_F(SaveFiles, FirstRunWithoutFiles) {
 
 TEST_F(SaveFiles, LoadAfterSaveRestoresEverything) {
     FillPlayer();
-    int settings[200];
+    int settings[Setting::Count];
     std::memcpy(settings, ThisGame.Settings, sizeof settings);
-    settings[124] = settings[24];
-    settings[125] = settings[25];
-    settings[126] = settings[26];
-    settings[127] = settings[124] % 53496 + settings[125] % 37171 + settings[126] % 17021;
+    settings[Setting::SaveIdDate] = settings[Setting::UserIdDate];
+    settings[Setting::SaveIdTime] = settings[Setting::UserIdTime];
+    settings[Setting::SaveIdRandom] = settings[Setting::UserIdRandom];
+    settings[Setting::SaveIdCheck] = settings[Setting::SaveIdDate] % 53496 + settings[Setting::SaveIdTime] % 37171 +
+                                     settings[Setting::SaveIdRandom] % 17021;
     std::memcpy(ThisGame.Settings, settings, sizeof settings);
     std::vector<int64_t> scores(ThisGame.ScoreTable, ThisGame.ScoreTable + 22000);
-    int keys[16][64];
-    for (int a = 0; a < 16; ++a)
-        for (int k = 0; k < 64; ++k) keys[a][k] = ThisGame.KeyValue(a, k);
+    int keys[Action::Count][kBindingSlots];
+    for (int a = 0; a < Action::Count; ++a)
+        for (int k = 0; k < kBindingSlots; ++k) keys[a][k] = ThisGame.KeyValue(a, k);
     ThisGame.Save();
 
     Defaults();
@@ -190,26 +188,26 @@ TEST_F(SaveFiles, LoadAfterSaveRestoresEverything) {
     EXPECT_EQ(log.find("Checksum Error"), std::string::npos);
     EXPECT_EQ(log.find("Reset User"), std::string::npos);
     EXPECT_EQ(log.find("Clearing Scoreboard"), std::string::npos);
-    for (int i = 0; i < 200; ++i) EXPECT_EQ(ThisGame.Settings[i], settings[i]) << "entry " << i;
+    for (int i = 0; i < Setting::Count; ++i) EXPECT_EQ(ThisGame.Settings[i], settings[i]) << "entry " << i;
     for (int i = 0; i < 22000; ++i) {
         int64_t want = int32_t(uint32_t(uint64_t(scores[i])));
         ASSERT_EQ(ThisGame.ScoreTable[i], want) << "score " << i;
     }
     EXPECT_EQ(ThisGame.ScoreTable[21], -42);  // sign-extended
     EXPECT_EQ(ThisGame.ScoreTable[65], 77);
-    for (int a = 0; a < 16; ++a)
-        for (int k = 0; k < 64; ++k) ASSERT_EQ(ThisGame.KeyValue(a, k), keys[a][k]) << a << "/" << k;
+    for (int a = 0; a < Action::Count; ++a)
+        for (int k = 0; k < kBindingSlots; ++k) ASSERT_EQ(ThisGame.KeyValue(a, k), keys[a][k]) << a << "/" << k;
 }
 
 TEST_F(SaveFiles, FileLayout) {
     FillPlayer();
     ThisGame.Save();
     // Settings: 100 entries, then action by action its 64 slots.
-    EXPECT_EQ(IntAt("Settings.sav", 0), 3);
-    EXPECT_EQ(IntAt("Settings.sav", 4 * 50), 12 | 13 << 8);
-    EXPECT_EQ(IntAt("Settings.sav", 400 + 4 * (10 * 64 + 63)), 71);  // newest binding of Button 1
+    EXPECT_EQ(IntAt("Settings.sav", 4 * Setting::SfxVolume), 3);
+    EXPECT_EQ(IntAt("Settings.sav", 4 * Setting::Name), 12 | 13 << 8);
+    EXPECT_EQ(IntAt("Settings.sav", BindingAt(Action::Button1, kBindingSlots - 1)), 71);  // Button 1's newest
     // Save file: entries 100..199, the progress checksum, then blocks.
-    EXPECT_EQ(IntAt(kSaveName, 0), 9);
+    EXPECT_EQ(IntAt(kSaveName, 4 * (Setting::GamesStarted - Setting::SaveFileFirst)), 9);
     EXPECT_EQ(IntAt(kSaveName, 400), ThisGame.ProgressChecksum());
     EXPECT_EQ(IntAt(kSaveName, 404), 1);            // score 0
     EXPECT_EQ(IntAt(kSaveName, 416 - 4 - 4), 0);    // score 1
@@ -290,13 +288,13 @@ TEST_F(SaveFiles, DamagedSaveFileIsCleared) {
         EXPECT_NE(log.find("> Clearing Scoreboard\n", err), std::string::npos);
         EXPECT_EQ(log.find("Reset User"), std::string::npos);
         for (int i = 0; i < 22000; ++i) ASSERT_EQ(ThisGame.ScoreTable[i], 0) << i;
-        for (int w = 100; w < 200; ++w)
-            if (w != 101 && (w < 124 || w > 127)) {
+        for (int w = Setting::SaveFileFirst; w < Setting::Count; ++w)
+            if (w != Setting::Path && (w < Setting::SaveIdDate || w > Setting::SaveIdCheck)) {
                 ASSERT_EQ(ThisGame.Settings[w], 0) << w;
             }
-        EXPECT_EQ(ThisGame.Settings[101], 1);
-        EXPECT_EQ(ThisGame.Settings[124], 20261212);  // rebound to the settings' user
-        EXPECT_EQ(ThisGame.Settings[20], 4);          // settings kept
+        EXPECT_EQ(ThisGame.Settings[Setting::Path], 1);
+        EXPECT_EQ(ThisGame.Settings[Setting::SaveIdDate], 20261212);  // rebound to the settings' user
+        EXPECT_EQ(ThisGame.Settings[Setting::Overscan], 4);             // settings kept
         // The next save writes a consistent file again.
         ThisGame.Save();
         Defaults();
@@ -331,7 +329,7 @@ TEST_F(SaveFiles, OverlongFilesReadTheirLayoutAndIgnoreTheRest) {
     std::string log = LoadLog();
     EXPECT_EQ(log.find("Checksum Error"), std::string::npos);
     EXPECT_EQ(log.find("Reset User"), std::string::npos);
-    EXPECT_EQ(ThisGame.Settings[0], 3);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 3);
     EXPECT_EQ(ThisGame.ScoreTable[7], 7 * 13 + 1);
 }
 
@@ -351,11 +349,11 @@ TEST_F(SaveFiles, ShortOrEmptySettingsKeepTheDefaults) {
         std::string log = LoadLog();
         // The user ID (entries 24..27) came with the file only when it is long enough.
         EXPECT_EQ(log.find("Reset User") != std::string::npos, c.keep < 112);
-        EXPECT_EQ(ThisGame.Settings[0], c.keep >= 4 ? 3 : 7);
-        EXPECT_EQ(ThisGame.Settings[1], 7);
-        EXPECT_EQ(ThisGame.Settings[50], c.keep >= 400 ? (12 | 13 << 8) : 0);
+        EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], c.keep >= 4 ? 3 : 7);
+        EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);
+        EXPECT_EQ(ThisGame.Settings[Setting::Name], c.keep >= 400 ? (12 | 13 << 8) : 0);
         // The bindings stay the defaults: Button 1 still ends with pad 3's button.
-        EXPECT_EQ(ThisGame.KeyValue(10, 63), 800);
+        EXPECT_EQ(ThisGame.KeyValue(Action::Button1, kBindingSlots - 1), PadCode(3, 0));
     }
 }
 
@@ -364,34 +362,34 @@ TEST_F(SaveFiles, OutOfRangeAndMarkedSettingsValues) {
     ThisGame.Save();
     // Entries stored as the end-of-file mark (or below) leave the default;
     // -37170 is an ordinary value.
-    PutIntAt("Settings.sav", 4 * 1, -37171);
+    PutIntAt("Settings.sav", 4 * Setting::MusicVolume, -37171);
     PutIntAt("Settings.sav", 4 * 40, -37170);
     PutIntAt("Settings.sav", 4 * 41, -99999999);
     // Values no screen can make are brought back into their range.
-    PutIntAt("Settings.sav", 4 * 0, 1000);
-    PutIntAt("Settings.sav", 4 * 23, -4);
-    PutIntAt("Settings.sav", 4 * 20, 77);
+    PutIntAt("Settings.sav", 4 * Setting::SfxVolume, 1000);
+    PutIntAt("Settings.sav", 4 * Setting::ReducedMotion, -4);
+    PutIntAt("Settings.sav", 4 * Setting::Overscan, 77);
     // Binding codes no input has, and a marked slot that is skipped.
-    PutIntAt("Settings.sav", 400 + 4 * (0 * 64 + 63), 2000000000);
-    PutIntAt("Settings.sav", 400 + 4 * (1 * 64 + 63), -500);
-    PutIntAt("Settings.sav", 400 + 4 * (2 * 64 + 63), -37171);
+    PutIntAt("Settings.sav", BindingAt(Action::Up, kBindingSlots - 1), 2000000000);
+    PutIntAt("Settings.sav", BindingAt(Action::Right, kBindingSlots - 1), -500);
+    PutIntAt("Settings.sav", BindingAt(Action::Down, kBindingSlots - 1), -37171);
     Defaults();
     ThisGame.Settings[41] = 5;
     std::string log = LoadLog();
     EXPECT_EQ(log.find("Reset User"), std::string::npos);
-    EXPECT_EQ(ThisGame.Settings[1], 7);
+    EXPECT_EQ(ThisGame.Settings[Setting::MusicVolume], 7);
     EXPECT_EQ(ThisGame.Settings[40], -37170);
     EXPECT_EQ(ThisGame.Settings[41], 5);
-    EXPECT_EQ(ThisGame.Settings[0], 10);
-    EXPECT_EQ(ThisGame.Settings[23], 0);
-    EXPECT_EQ(ThisGame.Settings[20], 10);
-    EXPECT_EQ(ThisGame.KeyValue(0, 63), 2000000000);
-    EXPECT_EQ(ThisGame.KeyValue(1, 63), -500);
+    EXPECT_EQ(ThisGame.Settings[Setting::SfxVolume], 10);
+    EXPECT_EQ(ThisGame.Settings[Setting::ReducedMotion], 0);
+    EXPECT_EQ(ThisGame.Settings[Setting::Overscan], 10);
+    EXPECT_EQ(ThisGame.KeyValue(Action::Up, kBindingSlots - 1), 2000000000);
+    EXPECT_EQ(ThisGame.KeyValue(Action::Right, kBindingSlots - 1), -500);
     // Polling with such bindings is harmless.
-    Hold({265, 262});
+    Hold({Key::Up, Key::Right});
     Poll();
     Poll();
-    EXPECT_GE(ThisGame.Joy(0), 0.0f);
+    EXPECT_GE(ThisGame.Joy(Action::Up), 0.0f);
 }
 
 TEST_F(SaveFiles, UserIdChecks) {
@@ -399,13 +397,13 @@ TEST_F(SaveFiles, UserIdChecks) {
     ThisGame.Save();
     // A wrong check value in the settings gives a new user; the options stay,
     // and the save file, keyed by the old ID, is cleared.
-    PutIntAt("Settings.sav", 4 * 27, 12345);
+    PutIntAt("Settings.sav", 4 * Setting::UserIdCheck, 12345);
     Defaults();
     std::string log = LoadLog();
     EXPECT_NE(log.find("Reset User"), std::string::npos);
-    EXPECT_EQ(ThisGame.Settings[20], 4);
-    EXPECT_NE(ThisGame.Settings[26], 4567890);
-    EXPECT_EQ(ThisGame.Settings[27], ThisGame.UserCheck());
+    EXPECT_EQ(ThisGame.Settings[Setting::Overscan], 4);
+    EXPECT_NE(ThisGame.Settings[Setting::UserIdRandom], 4567890);
+    EXPECT_EQ(ThisGame.Settings[Setting::UserIdCheck], ThisGame.UserCheck());
 }
 
 TEST_F(SaveFiles, SaveFileOfAnotherUserIsCleared) {
@@ -415,10 +413,10 @@ TEST_F(SaveFiles, SaveFileOfAnotherUserIsCleared) {
     // Our own installation, with another user ID.
     Defaults();
     FillPlayer();
-    ThisGame.Settings[24] = 20250101;
-    ThisGame.Settings[25] = 101010;
-    ThisGame.Settings[26] = 1111;
-    ThisGame.Settings[27] = ThisGame.UserCheck();
+    ThisGame.Settings[Setting::UserIdDate] = 20250101;
+    ThisGame.Settings[Setting::UserIdTime] = 101010;
+    ThisGame.Settings[Setting::UserIdRandom] = 1111;
+    ThisGame.Settings[Setting::UserIdCheck] = ThisGame.UserCheck();
     ThisGame.Save();
     PutBytes(kSaveName, theirs);
     Defaults();
@@ -426,19 +424,19 @@ TEST_F(SaveFiles, SaveFileOfAnotherUserIsCleared) {
     EXPECT_NE(log.find("> Checksum Error\n"), std::string::npos);
     EXPECT_NE(log.find("> Clearing Scoreboard\n"), std::string::npos);
     EXPECT_EQ(ThisGame.ScoreTable[7], 0);
-    EXPECT_EQ(ThisGame.Settings[124], 20250101);
+    EXPECT_EQ(ThisGame.Settings[Setting::SaveIdDate], 20250101);
 }
 
 TEST_F(SaveFiles, PathChoiceOutsideItsRangeBecomesPathA) {
     // A save file whose checksums pass but whose path choice no menu could
     // make: it must not pick a scoreboard outside the table.
     FillPlayer();
-    ThisGame.Settings[101] = 5000;
+    ThisGame.Settings[Setting::Path] = 5000;
     ThisGame.Save();
     Defaults();
     std::string log = LoadLog();
     EXPECT_EQ(log.find("Checksum Error"), std::string::npos);
-    EXPECT_EQ(ThisGame.Settings[101], 1);
+    EXPECT_EQ(ThisGame.Settings[Setting::Path], 1);
 }
 
 TEST_F(SaveFiles, AFailedSaveKeepsTheOldFiles) {
@@ -453,7 +451,7 @@ TEST_F(SaveFiles, AFailedSaveKeepsTheOldFiles) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit lim{10000, 10000};
         setrlimit(RLIMIT_FSIZE, &lim);
-        ThisGame.Settings[0] = 1;
+        ThisGame.Settings[Setting::SfxVolume] = 1;
         ThisGame.ScoreTable[7] = 5;
         StartLog();
         ThisGame.Save();
@@ -464,7 +462,7 @@ TEST_F(SaveFiles, AFailedSaveKeepsTheOldFiles) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was not reported once";
     EXPECT_EQ(Bytes(kSaveName), save);
-    EXPECT_EQ(IntAt("Settings.sav", 0), 1);
+    EXPECT_EQ(IntAt("Settings.sav", 4 * Setting::SfxVolume), 1);
     // The old save file still loads whole.
     Defaults();
     std::string log = LoadLog();

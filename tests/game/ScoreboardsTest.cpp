@@ -6,27 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "InputFixture.h"
-#include "Render.h"
-#include "MyGame.h"
+#include "ScreenFixture.h"
 
 namespace {
 
-class Scoreboards : public InputTest {
+class Scoreboards : public ScreenTest {
 protected:
     void SetUp() override {
         InputTest::SetUp();
-        std::memset(ThisGame.Settings, 0, sizeof ThisGame.Settings);
         for (int64_t& v : ThisGame.ScoreTable) v = 0;
-        ThisGame.Settings[101] = 2;
-        ThisGame.KeyDefaults();
+        ResetSettings(0);
         ThisGame.vscrWide = 800;
         ThisGame.vscrHigh = 600;
         ThisGame.NameCursor = 0;
         ThisGame.NameRepeat = 0;
         ThisGame.NameDelay = 30;
         ThisGame.NameMoveLatch = ThisGame.NameButtonLatch = 0;
-        ThisGame.Overlay = 4;
+        ThisGame.Overlay = Screen::NameEntry;
         ThisGame.FlushGame();
     }
     // One tick of name entry with exactly these keys down.
@@ -58,23 +54,23 @@ TEST_F(Scoreboards, ShowName) {
 }
 
 // Name entry stands over the level background like the other overlays:
-// the scrolling platform picture (slot 56), twice, before the boxes.
+// the scrolling platform picture, twice, before the boxes.
 TEST_F(Scoreboards, NameEntryDrawsThePlatformBackground) {
-    const int saved = ASys.iFrames[56];
-    ASys.iFrames[56] = 1;
+    const int saved = ASys.iFrames[Img::PlatformBg];
+    ASys.iFrames[Img::PlatformBg] = 1;
     ASys.DrawTo = 0;
     NameTick({});
     int backgrounds = 0, firstBox = -1;
     for (int i = 0; i < ASys.DrawTo; ++i) {
-        const double* r = &ASys.Draw[i * 30];
-        if (r[0] == 11 && r[28] == 56) {
+        const double* r = &ASys.Draw[i * kRecord];
+        if (r[DrawSlot::Code] == DrawCmd::Image && r[DrawSlot::Image] == Img::PlatformBg) {
             ++backgrounds;
             EXPECT_EQ(firstBox, -1) << "the background is drawn behind the boxes";
         }
-        if (r[0] == 1 && firstBox < 0) firstBox = i;
+        if (r[DrawSlot::Code] == DrawCmd::Rect && firstBox < 0) firstBox = i;
     }
     EXPECT_EQ(backgrounds, 2);
-    ASys.iFrames[56] = saved;
+    ASys.iFrames[Img::PlatformBg] = saved;
 }
 
 TEST_F(Scoreboards, HeldWheelRepeatTiming) {
@@ -133,7 +129,7 @@ TEST_F(Scoreboards, NameEntryCursorAndButtons) {
     NameTick({});
     NameTick({Key::Right});
     EXPECT_EQ(ThisGame.NameCursor, 0);
-    EXPECT_EQ(ThisGame.Overlay, 4);
+    EXPECT_EQ(ThisGame.Overlay, Screen::NameEntry);
 }
 
 TEST_F(Scoreboards, LeavingNameEntry) {
@@ -141,7 +137,7 @@ TEST_F(Scoreboards, LeavingNameEntry) {
         const char* what;
         int key;
     };
-    const Case cases[] = {{"Return", Key::Return}, {"Escape", Key::Escape}, {"Button 3", Key::C}, {"Button 4", 86}};
+    const Case cases[] = {{"Return", Key::Return}, {"Escape", Key::Escape}, {"Button 3", Key::C}, {"Button 4", Key::V}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
@@ -149,9 +145,9 @@ TEST_F(Scoreboards, LeavingNameEntry) {
         NameTick({});
         ASSERT_EQ(ThisGame.NameCursor, 1);
         NameTick({c.key});
-        EXPECT_EQ(ThisGame.Overlay, 1);
+        EXPECT_EQ(ThisGame.Overlay, Screen::Options);
         EXPECT_EQ(ThisGame.NameCursor, 0);
-        EXPECT_EQ(ThisGame.KeyLock[10], 1);  // the press does not act on the options screen
+        EXPECT_EQ(ThisGame.KeyLock[Lock::Select], 1);  // the press does not act on the options screen
         EXPECT_EQ(ThisGame.NameCode(2), 0);  // Return (also Button 1) did not copy a character
     }
 }
@@ -178,7 +174,7 @@ TEST_F(Scoreboards, ScoresEnterTheBoardOfThePath) {
         for (int64_t& v : ThisGame.ScoreTable) v = 0;
         for (int k = 0; k < 5; ++k) Board(3)[k] = c.best[k];
         for (int k = 0; k < 5; ++k) Board(3)[5 + k] = 10 + k;
-        ThisGame.Settings[101] = 3;
+        ThisGame.Settings[Setting::Path] = 3;
         ThisGame.Score = c.score;
         // A submission always starts by hiding the online table.
         ThisGame.HasOnlineScores = 1;
@@ -238,7 +234,7 @@ TEST_F(Scoreboards, PanelPagesAndSlide) {
     // Button 4 skips to the slide-out, once per press.
     ThisGame.ResetScoreboardDisplay();
     ThisGame.DisplayScoreboard();
-    Hold({86});
+    Hold({Key::V});
     Poll();
     ThisGame.DisplayScoreboard();
     EXPECT_EQ(ThisGame.BoardTick, 270);
