@@ -376,20 +376,39 @@ std::string PrepareFrame(int frame, Ideal& id) {
     return "";
 }
 
-void BM_RenderPass(benchmark::State& state) {
+// The frame named by the benchmark's argument drawn and checked against the
+// ideal renderer; false (and the benchmark skipped with the reason) when it
+// cannot be.
+bool StartFrame(benchmark::State& state, Ideal& id) {
     const int frame = static_cast<int>(state.range(0));
-    Ideal id;
     std::string err = PrepareFrame(frame, id);
     if (!err.empty()) {
         state.SkipWithError(err.c_str());
-        return;
+        return false;
     }
     state.SetLabel(FrameName(frame));
+    return true;
+}
+
+// One pass of ours, and one of the ideal renderer, each finished on the GPU.
+void OurPass() {
     float w = 0, h = 0;
-    for (auto _ : state) {
-        G.RenderGame(w, h);
-        glFinish();
-    }
+    G.RenderGame(w, h);
+    glFinish();
+}
+
+void IdealPass(Ideal& id) {
+    DrawIdeal(id);
+    glfwSwapBuffers(window);
+    glFinish();
+}
+
+void DropIdealTextures(Ideal& id) { glDeleteTextures(1 + 2 * ImageSlotCount, id.tex); }
+
+void BM_RenderPass(benchmark::State& state) {
+    Ideal id;
+    if (!StartFrame(state, id)) return;
+    for (auto _ : state) OurPass();
     state.counters["triangles"] = ASys.PolyCount;
     state.counters["batches"] = BatchesOpened;
     state.counters["texture_sends"] = TextureUploads;
@@ -397,22 +416,12 @@ void BM_RenderPass(benchmark::State& state) {
 BENCHMARK(BM_RenderPass)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_IdealPass(benchmark::State& state) {
-    const int frame = static_cast<int>(state.range(0));
     Ideal id;
-    std::string err = PrepareFrame(frame, id);
-    if (!err.empty()) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
-    state.SetLabel(FrameName(frame));
-    for (auto _ : state) {
-        DrawIdeal(id);
-        glfwSwapBuffers(window);
-        glFinish();
-    }
+    if (!StartFrame(state, id)) return;
+    for (auto _ : state) IdealPass(id);
     state.counters["triangles"] = static_cast<double>(id.verts.size() / 3);
     state.counters["batches"] = static_cast<double>(id.batches.size());
-    glDeleteTextures(1 + 2 * ImageSlotCount, id.tex);
+    DropIdealTextures(id);
 }
 BENCHMARK(BM_IdealPass)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -420,25 +429,15 @@ BENCHMARK(BM_IdealPass)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMill
 // shared machine whose load drifts, the ratio of the two sums is steadier
 // than the ratio of two benchmarks run at different moments.
 void BM_RenderVsIdeal(benchmark::State& state) {
-    const int frame = static_cast<int>(state.range(0));
     Ideal id;
-    std::string err = PrepareFrame(frame, id);
-    if (!err.empty()) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
-    state.SetLabel(FrameName(frame));
+    if (!StartFrame(state, id)) return;
     using Clock = std::chrono::steady_clock;
     double ours = 0, ideal = 0;
-    float w = 0, h = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        G.RenderGame(w, h);
-        glFinish();
+        OurPass();
         auto t1 = Clock::now();
-        DrawIdeal(id);
-        glfwSwapBuffers(window);
-        glFinish();
+        IdealPass(id);
         auto t2 = Clock::now();
         ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
         ideal += std::chrono::duration<double, std::milli>(t2 - t1).count();
@@ -447,7 +446,7 @@ void BM_RenderVsIdeal(benchmark::State& state) {
     state.counters["ours_ms"] = ours / n;
     state.counters["ideal_ms"] = ideal / n;
     state.counters["ratio"] = ideal > 0 ? ours / ideal : 0;
-    glDeleteTextures(1 + 2 * ImageSlotCount, id.tex);
+    DropIdealTextures(id);
 }
 BENCHMARK(BM_RenderVsIdeal)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -469,14 +468,8 @@ BENCHMARK(BM_PartSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 // Sending every texture of the frame once, as a pass that re-sends pixels
 // at its first batch of each texture does.
 void BM_PartSends(benchmark::State& state) {
-    const int frame = static_cast<int>(state.range(0));
     Ideal id;
-    std::string err = PrepareFrame(frame, id);
-    if (!err.empty()) {
-        state.SkipWithError(err.c_str());
-        return;
-    }
-    state.SetLabel(FrameName(frame));
+    if (!StartFrame(state, id)) return;
     double bytes = 0;
     for (auto _ : state) {
         bytes = 0;
@@ -491,7 +484,7 @@ void BM_PartSends(benchmark::State& state) {
     }
     state.counters["textures"] = static_cast<double>(id.keys.size());
     state.counters["MB"] = bytes / 1e6;
-    glDeleteTextures(1 + 2 * ImageSlotCount, id.tex);
+    DropIdealTextures(id);
 }
 BENCHMARK(BM_PartSends)->Arg(0)->Arg(1)->ArgName("frame")->Unit(benchmark::kMillisecond)->UseRealTime();
 
