@@ -15,23 +15,23 @@ void MyGame::KeyDefaults() {
         int padButton;  // the same button on each of the four controllers
     };
     static const Defaults table[] = {
-        {Action::Up, {Key::Up, Key::Num8, Key::W}, 10},
-        {Action::Right, {Key::Right, Key::Num6, Key::D}, 11},
-        {Action::Down, {Key::Down, Key::Num5, Key::S}, 12},
-        {Action::Left, {Key::Left, Key::Num4, Key::A}, 13},
-        {Action::Start, {Key::Escape}, 7},
-        {Action::BackSelect, {Key::Backspace}, 6},
-        {Action::Button1, {Key::Z, Key::K, Key::Space, Key::Return, Key::NumEnter}, 0},
-        {Action::Button2, {Key::X, Key::L, Key::LeftControl, Key::RightControl}, 1},
-        {Action::Button3, {Key::C, Key::J, Key::LeftAlt, Key::RightAlt}, 2},
-        {Action::Button4, {Key::V, Key::I, Key::LeftShift, Key::RightShift}, 3},
-        {Action::LeftShoulder, {Key::B, Key::U}, 4},
-        {Action::RightShoulder, {Key::N, Key::O}, 5},
+        {Action::Up, {Key::Up, Key::Num8, Key::W}, PadButton::DpadUp},
+        {Action::Right, {Key::Right, Key::Num6, Key::D}, PadButton::DpadRight},
+        {Action::Down, {Key::Down, Key::Num5, Key::S}, PadButton::DpadDown},
+        {Action::Left, {Key::Left, Key::Num4, Key::A}, PadButton::DpadLeft},
+        {Action::Start, {Key::Escape}, PadButton::Start},
+        {Action::BackSelect, {Key::Backspace}, PadButton::Back},
+        {Action::Button1, {Key::Z, Key::K, Key::Space, Key::Return, Key::NumEnter}, PadButton::Face1},
+        {Action::Button2, {Key::X, Key::L, Key::LeftControl, Key::RightControl}, PadButton::Face2},
+        {Action::Button3, {Key::C, Key::J, Key::LeftAlt, Key::RightAlt}, PadButton::Face3},
+        {Action::Button4, {Key::V, Key::I, Key::LeftShift, Key::RightShift}, PadButton::Face4},
+        {Action::LeftShoulder, {Key::B, Key::U}, PadButton::LeftShoulder},
+        {Action::RightShoulder, {Key::N, Key::O}, PadButton::RightShoulder},
     };
     FlushKeys();
     for (const Defaults& d : table) {
         for (int key : d.keys)
             if (key > 0) SetKey(d.action, key);
-        for (int c = 0; c < 4; c++) SetKey(d.action, PadCode(c, d.padButton));
+        for (int c = 0; c < kPads; c++) SetKey(d.action, PadCode(c, d.padButton));
     }
 }

@@ -15,15 +15,15 @@ bool PadHoldsSlot(int c, int slot) {
     auto button = [j](int b) { return j[b] > 0.5f; };
     float ax0 = j[kPadAxis + 0], ax1 = j[kPadAxis + 1];
     switch (slot) {
-        case InputSlot::Up: return button(10) || ax1 < -0.5f;
-        case InputSlot::Left: return button(13) || ax0 < -0.5f;
-        case InputSlot::Right: return button(11) || ax0 > 0.5f;
-        case InputSlot::Down: return button(12) || ax1 > 0.5f;
+        case InputSlot::Up: return button(PadButton::DpadUp) || ax1 < -0.5f;
+        case InputSlot::Left: return button(PadButton::DpadLeft) || ax0 < -0.5f;
+        case InputSlot::Right: return button(PadButton::DpadRight) || ax0 > 0.5f;
+        case InputSlot::Down: return button(PadButton::DpadDown) || ax1 > 0.5f;
         case InputSlot::Button1: case InputSlot::Button2: case InputSlot::Button3:
         case InputSlot::Button4: case InputSlot::Button5: case InputSlot::Button6:
-            return button(slot - InputSlot::Button1);
-        case InputSlot::Confirm: return button(7);
-        case InputSlot::Cancel: return button(6);
+            return button(PadButton::Face1 + slot - InputSlot::Button1);
+        case InputSlot::Confirm: return button(PadButton::Start);
+        case InputSlot::Cancel: return button(PadButton::Back);
         default: return false;
     }
 }

@@ -190,6 +190,26 @@ constexpr int kPadAxis = 50;  // the element of axis 0
 constexpr int kPadEngaged = 98;  // 1 once the controller has been seen at rest; elements end here
 constexpr int kPadPresent = 99;  // 1 while the controller is plugged in
 constexpr int PadCode(int pad, int element) { return kPadCodeBase + kPadCodeSpan * pad + element; }
+constexpr int kPads = 4;  // controllers 0 to 3
+
+// The standard controller layout: the buttons a usable controller reports at
+// these numbers, which the fixed input slots and the default bindings read.
+namespace PadButton {
+enum : int {
+    Face1 = 0,  // the face buttons, 0 to 3 (Button 1 to Button 4)
+    Face2 = 1,
+    Face3 = 2,
+    Face4 = 3,
+    LeftShoulder = 4,
+    RightShoulder = 5,
+    Back = 6,
+    Start = 7,
+    DpadUp = 10,
+    DpadRight = 11,
+    DpadDown = 12,
+    DpadLeft = 13,
+};
+}  // namespace PadButton
 
 // Binding slots of each action (KeyValue's slot 0 .. kBindingSlots - 1); a
 // new binding takes the last slot and the older ones move down.

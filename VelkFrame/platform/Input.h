@@ -10,9 +10,11 @@
 
 #include <string>
 
+#include "VelkCodes.h"
+
 // Keyboard codes are GLFW key codes, 32 (Space) to 348 (Menu).
 constexpr int KeyCodeCount = 350;
-constexpr int PadCount = 4;
+constexpr int PadCount = kPads;
 // A controller gives us at most this many axes and this many buttons.
 constexpr int PadMaxAxes = 45;
 constexpr int PadMaxButtons = 45;
