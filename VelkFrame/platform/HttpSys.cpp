@@ -151,16 +151,28 @@ struct Worker {
     pthread_t thread;
     std::shared_ptr<std::atomic<bool>> finished;
 };
-std::mutex WorkersLock;
-std::vector<Worker> Workers;
+struct WorkerList {
+    std::mutex lock;
+    std::vector<Worker> threads;
+};
+
+// Made once and never destroyed: an exchange still running when the program
+// ends (a lookup left behind, or a program that never closed the framework)
+// starts and joins threads through this list while static objects are being
+// torn down around it.
+WorkerList& Workers() {
+    static WorkerList* list = new WorkerList;
+    return *list;
+}
 
 void JoinFinishedWorkers() {
-    std::lock_guard<std::mutex> g(WorkersLock);
-    for (size_t i = 0; i < Workers.size();) {
-        if (Workers[i].finished->load()) {
-            pthread_join(Workers[i].thread, nullptr);
-            Workers[i] = Workers.back();
-            Workers.pop_back();
+    WorkerList& w = Workers();
+    std::lock_guard<std::mutex> g(w.lock);
+    for (size_t i = 0; i < w.threads.size();) {
+        if (w.threads[i].finished->load()) {
+            pthread_join(w.threads[i].thread, nullptr);
+            w.threads[i] = w.threads.back();
+            w.threads.pop_back();
         } else {
             ++i;
         }
@@ -195,8 +207,9 @@ bool StartDetached(void (*fn)(T&), std::shared_ptr<T> state) {
         delete start;
         return false;
     }
-    std::lock_guard<std::mutex> g(WorkersLock);
-    Workers.push_back({thread, finished});
+    WorkerList& w = Workers();
+    std::lock_guard<std::mutex> g(w.lock);
+    w.threads.push_back({thread, finished});
     return true;
 }
 
@@ -501,11 +514,12 @@ void VelkSys::URLWorkersEnd(int waitMs) {
     for (;;) {
         JoinFinishedWorkers();
         {
-            std::lock_guard<std::mutex> g(WorkersLock);
-            if (Workers.empty()) return;
+            WorkerList& w = Workers();
+            std::lock_guard<std::mutex> g(w.lock);
+            if (w.threads.empty()) return;
             if (NowMs() >= until) {
-                for (const Worker& w : Workers) pthread_detach(w.thread);
-                Workers.clear();
+                for (const Worker& t : w.threads) pthread_detach(t.thread);
+                w.threads.clear();
                 return;
             }
         }
