@@ -118,6 +118,7 @@ void VelkSys::PollInputB(int invertY) {
     t[PointerSlot::Held] += 1.0f;
     if (t[PointerSlot::Primary] == 0) {
         t[PointerSlot::Held] = 0;
+        // Off the screen: a released pointer left no place it moved from.
         t[PointerSlot::PrevX] = -100;
         t[PointerSlot::PrevY] = -100;
     }
