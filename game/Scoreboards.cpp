@@ -85,13 +85,15 @@ void MyGame::EnterYourName() {
         else SetCol(0, 0, 0, 0.5f);
         Rect(x, y, kNameBoxW, kNameBoxH);
         SetCol(255, 255, 255, 1);
-        Text(x, y, Char64b(c), 1);
+        // As a one-letter string: the string form centres a glyph on x, where
+        // the single-character form would leave it well left of the box.
+        Text(x, y, string(1, Char64b(c)), 1);
         if (i != NameCursor) continue;
 
         // The wheel: the neighbouring characters above and below.
         Alpha(0.7f);
         for (int d = -kWheelReach; d <= kWheelReach; ++d)
-            if (d != 0) Text(x, y + kNameBoxH * d, Char64b(((c + d) % kCharCodes + kCharCodes) % kCharCodes), 1);
+            if (d != 0) Text(x, y + kNameBoxH * d, string(1, Char64b(((c + d) % kCharCodes + kCharCodes) % kCharCodes)), 1);
         if (Joy(Action::Up) > kReleased && NameRepeat < 1) {
             c = (c + kCharCodes - 1) % kCharCodes;
             NameRepeat = NameDelay;

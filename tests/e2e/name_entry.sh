@@ -14,6 +14,13 @@ start_game_copy
 
 # White pixels (the text is drawn white) in a region of a picture.
 white() { count "$1" "$2" 'r>0.85&&g>0.85&&b>0.85'; }
+# The mean x of the white pixels of picture NAME's region WxH+X+Y, in the
+# region's own pixels (-1 when there are none).
+white_mid_x() {
+    /usr/bin/convert "$SHOTS/$1.png" -crop "$2" +repage -depth 8 txt:- 2>/dev/null |
+        awk -F'[,:() ]+' 'NR > 1 && $3 > 216 && $4 > 216 && $5 > 216 { sx += $1; n++ }
+                          END { if (n) printf "%d\n", sx / n; else print -1 }'
+}
 # The colour r g b is the options' white corner mark.
 corner_mark() { [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; }
 # The colour r g b is a green box (the name entry's cursor).
@@ -80,6 +87,10 @@ for i in 0 1 2 3; do
     n=$(white name_typed "40x30+$((160 + 40 * i))+285")
     if [ "$i" -lt 3 ]; then
         [ "$n" -gt 20 ] || fail "no letter in box $i ($n white pixels)"
+        # Centred in its box: the letter's middle within 4 pixels of the
+        # strip's middle (20).
+        m=$(white_mid_x name_typed "40x30+$((160 + 40 * i))+285")
+        [ "$m" -ge 16 ] && [ "$m" -le 24 ] || fail "the letter in box $i is not centred (its middle at $m of 40)"
     else
         [ "$n" -eq 0 ] || fail "box 3 is not blank ($n white pixels)"
     fi
