@@ -188,4 +188,38 @@ TEST_F(Music, TheExtensionPicksTheDecoder) {
     EXPECT_GT(TailRms(s, 200), 1000) << "the Ogg music is heard";
 }
 
+// The player's volumes as the core holds them (the game copies its settings
+// into SFXVol and MusicVol on every pass) reach the sources OpenAL mixes:
+// an effect's gain is the effects volume times the call's own, the music's
+// the music volume times the stream's.
+TEST_F(Music, ThePlayersVolumesSetTheSourceGains) {
+    auto core = std::make_unique<VelkCore>();
+    ASys.GetWAV(4, (dir + "/tone.wav").c_str());
+    ASys.PlayMusic_Wav_Sys((dir + "/tone.wav").c_str(), 1);
+    struct Case {
+        float playerVol, callVol, wantEffect;
+        float musicVol, streamVol, wantMusic;
+    } cases[] = {
+        {0.7f, 1.0f, 0.7f, 0.7f, 1.0f, 0.7f},
+        {0.3f, 0.5f, 0.15f, 0.4f, 0.5f, 0.2f},
+        {0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f},  // muted: silent however loud the call
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.playerVol);
+        core->SFXVol = c.playerVol;
+        core->PlaySFX(4, 1.0f, c.callVol);
+        ALfloat gain = -1;
+        alGetSourcef(ALsource[ALChannel], AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.wantEffect);
+
+        core->MusicVol = c.musicVol;
+        core->MusicVolume(c.streamVol);
+        core->MusicHandler();  // the main loop's music step applies the volume
+        gain = -1;
+        alGetSourcef(ALsource[ALMusicSource], AL_GAIN, &gain);
+        EXPECT_FLOAT_EQ(gain, c.wantMusic);
+    }
+}
+
 }  // namespace
