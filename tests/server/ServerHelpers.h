@@ -91,7 +91,7 @@ inline std::string ScrambledEscaped(const std::string& plain) {
 }
 
 inline std::string SubmitPath(const ScoreRecord& r) {
-    return "/Scores.php?Game=0558&Score=" + ScrambledEscaped(FormatScoreRecord(r));
+    return std::string("/") + kScoreQuery + ScrambledEscaped(FormatScoreRecord(r));
 }
 
 // Runs one query returning a number against the database file (-1 on error).
