@@ -20,6 +20,21 @@ constexpr float kPanelW = 180;
 constexpr int kPageUpdates = 300;
 constexpr int kSlideUpdates = 30;
 constexpr int kPageOnline = 2;     // page 0 the best five, 1 the last five, 2 the online top five
+constexpr int kPageLast = 1;
+// The panel: 360 px high at the right edge, sliding 16 px an update between
+// out of sight and 64 px past its place; a heading 170 px above the middle,
+// then the five entries 67 px apart, each a name with its score 30 px below.
+constexpr float kPanelH = 360, kPanelEdge = 8, kSlideStep = 16, kSlideOver = 64;
+constexpr float kHeadingY = -170, kFirstRowY = -139.5f, kRowStep = 67, kScoreBelow = 30;
+constexpr float kNameInset = 8;
+
+// The score line at the top of play: the score in the middle, the next
+// local best to beat to its right, the next online one to its left, and a
+// heart for each life centred under the score, 18 px apart.
+constexpr float kScoreY = 20, kBestsY = 16;
+constexpr float kLocalBestX = 180, kOnlineBestX = -128;  // from the middle
+constexpr float kHeartStep = 18, kHeartsX = -96;
+constexpr int kMaxHearts = 100;  // a sane bound for the row of hearts
 // Name entry takes a press a little earlier than the menus do: letters are
 // tapped quickly, and a half-way press already means the player meant it.
 constexpr float kNamePressed = 0.4f;
@@ -197,12 +212,12 @@ void MyGame::DefaultScoreDisplay(int showLives) {
     SetCol(150, 255, 150, 0.8f);
     if (std::fabs(ShownScore - s) < 1) ShownScore = s;
     ShownScore -= (ShownScore - s) / 4;
-    if (!ScreenshotMode) Text(w / 2, 20, fstr("%08d", int(ShownScore)), 1);
+    if (!ScreenshotMode) Text(w / 2, kScoreY, fstr("%08d", int(ShownScore)), 1);
 
     SetSize(0.5f);
     int r = NextLocalBest(s);
     SetCol(150, 220, 255, 0.8f);
-    if (!ScreenshotMode) Text(w / 2 + 180, 16, fstr("%s %08d", nth(r + 1), int(board[kBest + r])), 1);
+    if (!ScreenshotMode) Text(w / 2 + kLocalBestX, kBestsY, fstr("%s %08d", nth(r + 1), int(board[kBest + r])), 1);
 
     if (HasOnlineScores == 1) {
         int base = CurrentBoard() * kBoardStride;
@@ -211,16 +226,16 @@ void MyGame::DefaultScoreDisplay(int showLives) {
         char name[16];
         std::memcpy(name, OnlineName[base + r], sizeof name);
         name[15] = 0;
-        if (!ScreenshotMode) Text(w / 2 - 128, 16, fstr("%s %08d", name, OnlineScore[base + r]), 2);
+        if (!ScreenshotMode) Text(w / 2 + kOnlineBestX, kBestsY, fstr("%s %08d", name, OnlineScore[base + r]), 2);
     }
 
     if (showLives == 1 && !ScreenshotMode) {
         SetCol(255, 255, 255, 0.75f);
         SetSize(0.6f);
         int lives = int(Lives);
-        if (lives > 100) lives = 100;  // a sane bound for the row of hearts
-        float x0 = w / 2 - (lives - 1) * 9;
-        for (int i = 0; i < lives; ++i) DrawImg(Img::Options, x0 - 96 + 18 * i, 16, 9);
+        if (lives > kMaxHearts) lives = kMaxHearts;
+        float x0 = w / 2 - (lives - 1) * (kHeartStep / 2);
+        for (int i = 0; i < lives; ++i) DrawImg(Img::Options, x0 + kHeartsX + kHeartStep * i, kBestsY, OptionIcon::Life);
     }
 }
 
@@ -238,16 +253,16 @@ void MyGame::DisplayScoreboard() {
         BoardTick = 0;
         BoardPage += 1;
     }
-    if (BoardTick < kSlideUpdates) BoardSlide -= 16;
-    if (BoardTick > kPageUpdates - kSlideUpdates) BoardSlide += 16;
+    if (BoardTick < kSlideUpdates) BoardSlide -= kSlideStep;
+    if (BoardTick > kPageUpdates - kSlideUpdates) BoardSlide += kSlideStep;
     if (BoardSlide < -kPanelW) BoardSlide = -kPanelW;
-    if (BoardSlide > 64) BoardSlide = 64;
-    float px = float(int(BoardSlide + kPanelW / 2 + w - 8));
-    if (Settings[Setting::ReducedMotion] == 1) px = kPanelW / 2 + w - 8 - kPanelW;
+    if (BoardSlide > kSlideOver) BoardSlide = kSlideOver;
+    float px = float(int(BoardSlide + kPanelW / 2 + w - kPanelEdge));
+    if (Settings[Setting::ReducedMotion] == 1) px = kPanelW / 2 + w - kPanelEdge - kPanelW;
 
     ResetDraw();
     SetCol(0, 0, 0, 0.5f);
-    Rect(px, h / 2, kPanelW, 360);
+    Rect(px, h / 2, kPanelW, kPanelH);
     SetCol(255, 255, 255, 1);
     SetSize(1.0f);
     if (BoardPage > kPageOnline) BoardPage = 0;
@@ -257,11 +272,11 @@ void MyGame::DisplayScoreboard() {
     float wobX = 4 * Sin(Mills() * 0.25f), wobY = -3 * Cos(Mills() * 0.4f);
     if (BoardPage == kPageOnline) {
         int base = CurrentBoard() * kBoardStride;
-        Text(px, h / 2 - 170, "Top Online", 1);
+        Text(px, h / 2 + kHeadingY, "Top Online", 1);
         SetSize(0.75f);
         bool wobble = OnlineScore[base] > 0;
         for (int k = 0; k < kRows; ++k) {
-            float y = h / 2 - 139.5f + 67 * k, dx = 0, dy = 0;
+            float y = h / 2 + kFirstRowY + kRowStep * k, dx = 0, dy = 0;
             if (wobble && OnlineScore[base + k] == board[kBest]) {
                 dx = wobX;
                 dy = wobY;
@@ -269,14 +284,14 @@ void MyGame::DisplayScoreboard() {
             char name[16];
             std::memcpy(name, OnlineName[base + k], sizeof name);
             name[15] = 0;
-            Text(px - kPanelW / 2 + 8 + dx, y + dy, name, 0);
-            Text(px + kPanelW / 2 + dx, y + 30 + dy, fstr("%08d", OnlineScore[base + k]), 2);
+            Text(px - kPanelW / 2 + kNameInset + dx, y + dy, name, 0);
+            Text(px + kPanelW / 2 + dx, y + kScoreBelow + dy, fstr("%08d", OnlineScore[base + k]), 2);
         }
     } else {
-        int first = BoardPage == 1 ? kLast : kBest;
-        Text(px, h / 2 - 170, BoardPage == 1 ? "Last 5" : "Top 5", 1);
+        int first = BoardPage == kPageLast ? kLast : kBest;
+        Text(px, h / 2 + kHeadingY, BoardPage == kPageLast ? "Last 5" : "Top 5", 1);
         for (int k = 0; k < kRows; ++k) {
-            float y = h / 2 - 139.5f + 67 * k + 30, dx = 0, dy = 0;
+            float y = h / 2 + kFirstRowY + kRowStep * k + kScoreBelow, dx = 0, dy = 0;
             if (BoardPage == 0 && board[kLast] > 0 && board[kBest + k] == board[kLast]) {
                 dx = wobX;
                 dy = wobY;
