@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "FileBytes.h"
+
 namespace audiotest {
 
 inline std::string MakeTempDir() {
@@ -28,16 +30,7 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::fclose(f);
 }
 
-inline std::string ReadFile(const std::string& path) {
-    std::string out;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    std::fclose(f);
-    return out;
-}
+inline std::string ReadFile(const std::string& path) { return ReadBytes(path); }
 
 // ---- WAV building blocks ----
 

@@ -14,9 +14,9 @@
 
 #include <lodepng.h>
 
-namespace {
+#include "FileBytes.h"
 
-std::string Generator() { return std::string(QUELLOR_BUILD_DIR) + "/quellor-assetgen"; }
+namespace {
 
 struct Icon {
     unsigned w = 0, h = 0;
@@ -27,7 +27,7 @@ struct Icon {
 Icon Make(const std::string& dir, const std::string& size) {
     Icon icon;
     const std::string path = dir + "/icon-" + size + ".png";
-    if (std::system((Generator() + " --icon " + path + " " + size).c_str()) != 0) return icon;
+    if (std::system((AssetgenProgram() + " --icon " + path + " " + size).c_str()) != 0) return icon;
     if (lodepng::decode(icon.px, icon.w, icon.h, path) != 0) return icon;
     double weight = 0;
     for (size_t i = 0; i + 3 < icon.px.size(); i += 4) {
@@ -63,7 +63,7 @@ TEST(AppIcon, EverySizeIsTheSamePicture) {
 
 TEST(AppIcon, SizesOutsideTheRangeAreRefused) {
     for (const char* size : {"0", "257", "-16", "48px", ""}) {
-        const int status = std::system((Generator() + " --icon /tmp/quellor-icon-refused.png '" + size +
+        const int status = std::system((AssetgenProgram() + " --icon /tmp/quellor-icon-refused.png '" + size +
                                         "' 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << size;
         EXPECT_EQ(WEXITSTATUS(status), 2) << "size '" << size << "'";

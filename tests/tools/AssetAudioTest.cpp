@@ -13,19 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+
 namespace {
 
 std::string AudioPath(const std::string& name) { return std::string(QUELLOR_DATA_DIR) + "/audio/" + name; }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return bytes;
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    std::fclose(f);
-    return bytes;
+    const std::string bytes = ReadBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 // A RIFF WAVE file as the game's loader reads it: the "fmt " chunk right

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+
 namespace {
 
 const char* kFiles[] = {
@@ -18,30 +20,17 @@ const char* kFiles[] = {
     "audio/95.wav", "audio/98.wav", "audio/99.wav", "audio/decision.ogg",
 };
 
-std::string ReadAll(const std::string& path, bool* ok) {
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    *ok = f != nullptr;
-    if (!f) return bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-}
-
-std::string Generator() { return std::string(QUELLOR_BUILD_DIR) + "/quellor-assetgen"; }
 
 TEST(AssetgenRun, EveryFileExistsAndASecondRunGivesTheSameBytes) {
     char dir[] = "/tmp/quellor-assetgen-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     // A folder two levels down that does not exist yet, as on a clean build.
     std::string out = std::string(dir) + "/Data/558";
-    ASSERT_EQ(std::system((Generator() + " " + out + " >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((AssetgenProgram() + " " + out + " >/dev/null").c_str()), 0);
     for (const char* name : kFiles) {
         bool builtOk = false, againOk = false;
-        std::string built = ReadAll(std::string(QUELLOR_DATA_DIR) + "/" + name, &builtOk);
-        std::string again = ReadAll(out + "/" + name, &againOk);
+        std::string built = ReadBytes(std::string(QUELLOR_DATA_DIR) + "/" + name, &builtOk);
+        std::string again = ReadBytes(out + "/" + name, &againOk);
         EXPECT_TRUE(builtOk) << name << " missing from the build";
         EXPECT_TRUE(againOk) << name << " missing from the second run";
         EXPECT_FALSE(built.empty()) << name;
@@ -52,8 +41,8 @@ TEST(AssetgenRun, EveryFileExistsAndASecondRunGivesTheSameBytes) {
 
 TEST(AssetgenRun, FailsWhenItCannotWrite) {
     // A path below a regular file cannot be created.
-    EXPECT_NE(std::system((Generator() + " /dev/null/Data 2>/dev/null").c_str()), 0);
-    EXPECT_NE(std::system((Generator() + " 2>/dev/null").c_str()), 0) << "no output folder given";
+    EXPECT_NE(std::system((AssetgenProgram() + " /dev/null/Data 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((AssetgenProgram() + " 2>/dev/null").c_str()), 0) << "no output folder given";
 }
 
 }  // namespace

@@ -11,24 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
+
 namespace {
 
 const char* kWebFiles[] = {"palette.css", "glyphs.css", "glyphs.png", "gem-1.png",
                            "gem-2.png",   "gem-3.png",  "gem-4.png",  "gem-5.png"};
 
-std::string Slurp(const std::string& path, bool* ok) {
-    std::string bytes;
-    FILE* f = std::fopen(path.c_str(), "rb");
-    *ok = f != nullptr;
-    if (!f) return bytes;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
-}
-
-std::string Generator() { return std::string(QUELLOR_BUILD_DIR) + "/quellor-assetgen"; }
 
 double Luminance(const std::string& hex) {
     double rgb[3];
@@ -51,7 +40,7 @@ protected:
         char tmpl[] = "/tmp/quellor-web-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        ASSERT_EQ(std::system((Generator() + " --web " + dir + "/web >/dev/null").c_str()), 0);
+        ASSERT_EQ(std::system((AssetgenProgram() + " --web " + dir + "/web >/dev/null").c_str()), 0);
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
@@ -62,21 +51,21 @@ TEST_F(WebAssetsRun, EveryFileIsWrittenAndMatchesTheBuildsByteForByte) {
     for (const char* name : kWebFiles) {
         SCOPED_TRACE(name);
         bool ok1, ok2;
-        std::string fresh = Slurp(dir + "/web/" + name, &ok1);
-        std::string built = Slurp(std::string(QUELLOR_BUILD_DIR) + "/quellor-web/" + name, &ok2);
+        std::string fresh = ReadBytes(dir + "/web/" + name, &ok1);
+        std::string built = ReadBytes(std::string(QUELLOR_BUILD_DIR) + "/quellor-web/" + name, &ok2);
         ASSERT_TRUE(ok1);
         ASSERT_TRUE(ok2);
         EXPECT_FALSE(fresh.empty());
         EXPECT_TRUE(fresh == built);
     }
-    EXPECT_NE(std::system((Generator() + " --web /proc/no-such-place/web 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((AssetgenProgram() + " --web /proc/no-such-place/web 2>/dev/null").c_str()), 0);
 }
 
 // The text and background pairs of the pages, each at least 4.5:1 (WCAG AA
 // for normal text).
 TEST_F(WebAssetsRun, PageColourPairsPassAAContrast) {
     bool ok;
-    std::string css = Slurp(dir + "/web/palette.css", &ok);
+    std::string css = ReadBytes(dir + "/web/palette.css", &ok);
     ASSERT_TRUE(ok);
     std::map<char, std::string> pal;
     for (size_t at = css.find("--pal-"); at != std::string::npos; at = css.find("--pal-", at + 1))
@@ -101,7 +90,7 @@ TEST_F(WebAssetsRun, PageColourPairsPassAAContrast) {
 
 TEST_F(WebAssetsRun, GlyphSheetAndGemsArePixelPictures) {
     bool ok;
-    std::string css = Slurp(dir + "/web/glyphs.css", &ok);
+    std::string css = ReadBytes(dir + "/web/glyphs.css", &ok);
     ASSERT_TRUE(ok);
     for (int code = 32; code <= 126; ++code)
         EXPECT_NE(css.find(".px .c" + std::to_string(code) + "{"), std::string::npos) << code;
