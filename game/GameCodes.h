@@ -79,6 +79,13 @@ enum : int {
 
 constexpr int kGems = 5;  // gems in every level
 
+// ScoreTable, the online scores and names keep kBoardStride entries a
+// board, board b from b * kBoardStride: the best five from kBoardBest, the
+// last five from kBoardLast (ScoreTable only).
+constexpr int kBoardStride = 20;
+constexpr int kBoardBest = 0;
+constexpr int kBoardLast = 5;
+
 // What lies in a cell's Cell::Item.
 namespace ItemKind {
 enum : int {

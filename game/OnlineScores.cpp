@@ -24,9 +24,9 @@ string MyGame::ScoreRecord(int extra) {
     record += ShowName();
     record += "{";
     record += fstr("%04d{%04d{%04d{", GameNum, GameVersion, extra);
-    for (int b = 1; b <= ScoreboardCount && b * 20 + 5 < 22000; ++b) {
-        long long best = ScoreTable[b * 20];
-        long long latest = ScoreTable[b * 20 + 5];
+    for (int b = 1; b <= ScoreboardCount && b * kBoardStride + kBoardLast < 22000; ++b) {
+        long long best = ScoreTable[b * kBoardStride + kBoardBest];
+        long long latest = ScoreTable[b * kBoardStride + kBoardLast];
         // A board with a best but no latest game (the latest was a 0) still
         // reports that it has been played.
         if (latest == 0 && best > 0) latest = 1;
@@ -38,17 +38,17 @@ string MyGame::ScoreRecord(int extra) {
 }
 
 void MyGame::ReadOnlineScores(const string& payload) {
-    for (int b = 1; b <= ScoreboardCount && b * 20 + kOnlinePlaces <= 100; ++b) {
+    for (int b = 1; b <= ScoreboardCount && b * kBoardStride + kOnlinePlaces <= 100; ++b) {
         int f = kFieldsPerBoard * (b - 1) + 1;
         // Boards the server did not answer for keep what they had.
         if (Split(payload, '{', f) != "OnlineScores") continue;
         HasOnlineScores = 1;
         for (int k = 0; k < kOnlinePlaces; ++k) {
-            char* name = OnlineName[b * 20 + k];
+            char* name = OnlineName[b * kBoardStride + k];
             std::memset(name, 0, kNameBytes);
             string field = Split(payload, '{', f + 2 + 4 * k);
             std::memcpy(name, field.data(), field.size() < size_t(kNameBytes) ? field.size() : kNameBytes);
-            OnlineScore[b * 20 + k] = StrToInt(Split(payload, '{', f + 3 + 4 * k));
+            OnlineScore[b * kBoardStride + k] = StrToInt(Split(payload, '{', f + 3 + 4 * k));
         }
     }
 }

@@ -10,9 +10,8 @@
 
 namespace {
 
-constexpr int kBoardStride = 20;  // ScoreTable and the online table hold 20 values a board
-constexpr int kBest = 0;
-constexpr int kLast = 5;
+constexpr int kBest = kBoardBest;
+constexpr int kLast = kBoardLast;
 constexpr int kRows = 5;          // scores in each list
 constexpr float kPanelW = 180;
 // The panel's pages turn every kPageUpdates; it slides in over the first
