@@ -1,3 +1,4 @@
+// Escaping for the public pages and the JSON API.
 #include "Html.h"
 
 #include <cstdio>

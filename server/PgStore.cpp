@@ -1,3 +1,4 @@
+// The PostgreSQL store: schema and migrations, batches under player locks, the board reads and moderation.
 #include "PgStore.h"
 
 #include <libpq-fe.h>

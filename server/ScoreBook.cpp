@@ -1,3 +1,4 @@
+// The in-memory top places and the batching of submissions into store writes.
 #include "ScoreBook.h"
 
 #include <ctime>

@@ -1,3 +1,4 @@
+// The score server's requests: submissions, the reply with the top five, limits, logging and the moderation watch.
 #include "ScoreServer.h"
 
 #include <unistd.h>

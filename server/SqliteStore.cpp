@@ -1,3 +1,4 @@
+// The SQLite store: schema and migrations, batched writes, the board reads and moderation.
 #include "SqliteStore.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// Opening the store a --db value names, SQLite file or PostgreSQL URL, and showing that URL without its password.
 #include "Store.h"
 
 #include "PgStore.h"

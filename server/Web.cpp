@@ -1,3 +1,4 @@
+// The leaderboard pages and the JSON API: routes, rendering, caching and validators.
 #include "Web.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The framework's start and end: Begin, Terminate, the title and the folder the player's files go to.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

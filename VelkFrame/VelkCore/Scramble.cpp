@@ -1,3 +1,4 @@
+// The game's keyword, title and number, the score record's scrambling, checksums and the run-length packing.
 #include <cstdint>
 #include <cstring>
 #include <ctime>

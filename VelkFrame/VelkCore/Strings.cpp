@@ -1,3 +1,4 @@
+// Strings: the formatting ring buffers, number conversions, the name alphabet, pads, substrings, dates and times.
 #include <algorithm>
 #include <cerrno>
 #include <climits>

@@ -1,3 +1,4 @@
+// Drawing into image buffers through the core: lines, plots, tiles and the screen grab.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// The core's file streams: integers, strings, positions, the end-of-file sentinel and long lines.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The core's HTTP calls: GetURL's request and escaping, the player name and opening the browser.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

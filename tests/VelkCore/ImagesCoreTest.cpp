@@ -1,3 +1,4 @@
+// Which file an image load reads: the name rules, case, cells and long base folders.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The core's input queries: the poll's counters and hot keys, focus, screenshots, pointers and bindings.
 #include <gtest/gtest.h>
 
 #include <climits>

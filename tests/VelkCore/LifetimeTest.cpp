@@ -1,3 +1,4 @@
+// Begin and Terminate: the title, the player's folder and the seeded random stream.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The core's maths: degree trigonometry, distances, the shortest turn, the spiral walk and contact tests.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The seeded random stream, checked against the generator written out step by step.
 #include <gtest/gtest.h>
 
 #include <sys/time.h>

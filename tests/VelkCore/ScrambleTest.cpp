@@ -1,3 +1,4 @@
+// The score record's scrambling both ways, the checksums and the run-length packing.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The string helpers: ring buffers, number conversions, the name alphabet, pads, ordinals and substrings.
 #include <gtest/gtest.h>
 
 #include <climits>

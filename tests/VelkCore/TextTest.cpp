@@ -1,3 +1,4 @@
+// Text drawing: widths, alignment, rotation and the glyphs it records.
 #include <gtest/gtest.h>
 
 #include <string>

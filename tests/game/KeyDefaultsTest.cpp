@@ -1,3 +1,4 @@
+// The default key and controller bindings of every action.
 #include <gtest/gtest.h>
 
 #include <initializer_list>

@@ -1,3 +1,4 @@
+// The binding table: defining, ageing and dropping bindings, key names and damaged codes.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,3 +1,4 @@
+// Image buffers in the platform: creating, filling and drawing lines into them, and screenshots.
 #include <gtest/gtest.h>
 
 #include <set>

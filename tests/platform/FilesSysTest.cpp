@@ -1,3 +1,4 @@
+// The platform's file streams: short reads and the line buffer.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The HTTP client: requests, the receive loop, refusals and deadlines, and exchanges on a worker thread.
 #include <gtest/gtest.h>
 
 #include <netdb.h>

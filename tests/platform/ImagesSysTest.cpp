@@ -1,3 +1,4 @@
+// Image slots and loading: transparent key colours, sheets packed into textures, edge fill, reloads and refused pictures.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// The input poll: which fixed slots each key holds, controllers, pointers and the hot keys.
 #include <gtest/gtest.h>
 
 #include <cmath>

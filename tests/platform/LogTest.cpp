@@ -1,3 +1,4 @@
+// The log: numbered lines to standard output by default, or to a recording sink.
 #include <gtest/gtest.h>
 
 #include <string>

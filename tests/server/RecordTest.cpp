@@ -1,3 +1,4 @@
+// The score record on the server: parsing, escaping, plausibility and mutated submissions.
 #include <gtest/gtest.h>
 
 #include <memory>

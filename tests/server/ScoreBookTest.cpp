@@ -1,3 +1,4 @@
+// The in-memory top places against what the database ranks, over both stores.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// The score server over HTTP: submissions, hostile requests, limits and start-up, over both stores.
 #include <gtest/gtest.h>
 
 #include <cstdio>
